@@ -1,0 +1,38 @@
+#pragma once
+// How a run ends: in order, on a refused reply, on a failed file write, or on a failed internal check.
+// Every diagnostic is one line on standard error: "<program>: <sentence>".
+
+#include <cstdint>
+#include <string_view>
+
+namespace signal_file {
+
+enum class ExitStatus : int {
+  in_order = 0,
+  reply_refused = 1,
+  write_failed = 2,
+  check_failed = 3,
+};
+
+// Names the program in every diagnostic; called once at the start of main.
+void set_program_name(std::string_view name);
+
+// Ends the run: console output is flushed, then the process exits with the status.
+[[noreturn]] void stop_run(ExitStatus status = ExitStatus::in_order);
+
+// Writes "<program>: <sentence>" to standard error, then ends the run with the status.
+[[noreturn]] void fail_run(ExitStatus status, std::string_view sentence);
+
+// The run-time error report: a check of the program itself failed.
+[[noreturn]] void report_failed_check(std::string_view sentence);
+
+// The run-time error report for an index outside its declared bounds.
+[[noreturn]] void report_index_out_of_bounds(std::int64_t index, std::int64_t low, std::int64_t high,
+                                             std::string_view what);
+
+// Ends the run with the run-time error report unless low <= index <= high.
+inline void check_index(std::int64_t index, std::int64_t low, std::int64_t high, std::string_view what) {
+  if (index < low || index > high) report_index_out_of_bounds(index, low, high, what);
+}
+
+}  // namespace signal_file

@@ -1,0 +1,82 @@
+#pragma once
+// The text I/O services: console and signal-file channels, formatted output under Fortran
+// edit-descriptor formats, list-directed console input, and the random source.
+// A reply that cannot be taken, an invalid format and a failed write end the run with a
+// diagnostic on standard error (see run_control.hpp); nothing here returns an error.
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "signal_file/signal_file.hpp"
+
+namespace signal_file {
+
+enum class Channel {
+  console_input,
+  console_output,
+  default_output,  // the process's standard output, as console_output
+  signal_file,
+};
+
+// One item of a formatted transfer: a 32-bit integer, a 32-bit float or a text.
+struct Item {
+  enum class Kind { integer, real, text };
+
+  constexpr Item(std::int32_t value) : kind(Kind::integer), integer(value) {}  // NOLINT
+  constexpr Item(float value) : kind(Kind::real), real(value) {}               // NOLINT
+  constexpr Item(std::string_view value) : kind(Kind::text), text(value) {}    // NOLINT
+  template <std::size_t N>
+  constexpr Item(const FixedText<N>& value) : Item(value.view()) {}  // NOLINT
+
+  Kind kind;
+  std::int32_t integer = 0;
+  float real = 0.0f;
+  std::string_view text;
+};
+
+// One record on console_output or default_output: one blank, then the text.
+void list_write(Channel channel, std::string_view text);
+
+// One transfer under a Fortran format to console_output, default_output or signal_file.
+void formatted_write(Channel channel, std::string_view format, std::initializer_list<Item> items);
+void formatted_write(Channel channel, std::string_view format, std::span<const Item> items);
+// The samples of a signal as the real items of one transfer.
+void formatted_write(Channel channel, std::string_view format, std::span<const float> reals);
+
+// Ends the run with status 1 unless the format is valid for `count` real items: every data edit
+// descriptor suits a 32-bit float and, when count >= 1, there is at least one. Nothing is written.
+void check_real_format(std::string_view format, std::int32_t count);
+
+// One transfer into the text target: positions after the output are blank, and output longer
+// than the target keeps the characters that fit.
+void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items);
+template <std::size_t N>
+void internal_write(FixedText<N>& target, std::string_view format, std::initializer_list<Item> items) {
+  internal_write(std::span<char>(target.chars()), format, items);
+}
+
+// Reads the next value from console_input by list-directed rules.
+void list_read(Channel channel, std::int32_t& value);
+void list_read(Channel channel, float& value);
+
+// Reads one line from console_input under "(a)" or "(aN)" into the target, blank-padded.
+void text_read(Channel channel, std::string_view format, std::span<char> target);
+template <std::size_t N>
+void text_read(Channel channel, std::string_view format, FixedText<N>& target) {
+  text_read(channel, format, std::span<char>(target.chars()));
+}
+
+// Tells the layer that end of input at the next text_read is an orderly end of the run.
+void accept_end_of_input_at_next_read();
+
+// Connects the signal_file channel to the named file (trailing blanks are not part of the name).
+// The file appears, whole, only when close_output_file succeeds.
+void open_output_file(std::string_view name);
+void close_output_file();
+
+// A pseudo-random float uniform on [0, 1): the same sequence in every run.
+float uniform_random();
+
+}  // namespace signal_file
