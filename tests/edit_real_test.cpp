@@ -218,5 +218,26 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   for (std::size_t i = 0; i < descriptor_seen.size(); ++i) EXPECT_TRUE(descriptor_seen[i]) << "descriptor " << i;
 }
 
+// The runtime refuses these scale factors for E and D, and for G where it takes the E form.
+TEST(EditRealRecorded, ScaleFactorsTheRuntimeRefusesAreNotAllowed) {
+  std::ifstream file("data/fortran_format/invalid.tsv");
+  ASSERT_TRUE(file);
+  bool any = false;
+  for (std::string line; std::getline(file, line);) {
+    const std::vector<std::string_view> fields = fields_of(line);
+    if (fields.size() != 5 || !fields[4].starts_with("Scale factor out of range")) continue;
+    bool bar = false;
+    const std::optional<RealEdit> edit = simple_real_format(fields[0], bar);
+    const std::optional<float> value = single_real(fields[1]);
+    if (!edit || !value) continue;
+    any = true;
+    EXPECT_FALSE(real_edit_allowed(*edit, *value)) << line;
+    // Where the runtime refuses a finite value it still prints NaN and Inf.
+    EXPECT_TRUE(real_edit_allowed(*edit, std::numeric_limits<float>::quiet_NaN())) << line;
+    EXPECT_TRUE(real_edit_allowed(*edit, -std::numeric_limits<float>::infinity())) << line;
+  }
+  EXPECT_TRUE(any);
+}
+
 }  // namespace
 }  // namespace signal_file::detail
