@@ -1,0 +1,116 @@
+#include "program_harness.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace program_harness {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned time_limit_seconds = 60;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
+}
+
+fs::path make_scratch_directory() {
+  std::string pattern = (fs::temp_directory_path() / "program_run_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  return pattern;
+}
+
+// The child: standard streams from and to files, the work directory as current directory.
+[[noreturn]] void exec_program(const char* program, const char* work, const char* in, const char* out,
+                               const char* err) {
+  const int in_fd = ::open(in, O_RDONLY);
+  const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err_fd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::dup2(in_fd, STDIN_FILENO) < 0 ||
+      ::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(err_fd, STDERR_FILENO) < 0 || ::chdir(work) != 0) {
+    ::_exit(127);
+  }
+  ::alarm(time_limit_seconds);
+  char* const argv[] = {const_cast<char*>(program), nullptr};
+  ::execv(program, argv);
+  ::_exit(127);
+}
+
+int wait_for(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+FileMap files_under(const fs::path& root) {
+  FileMap files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = read_file(entry.path());
+  }
+  return files;
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::string& program_path, std::string_view input, const Setup& setup) {
+  const fs::path scratch = make_scratch_directory();
+  const fs::path work = scratch / "work";
+  fs::create_directory(work);
+  for (const auto& directory : setup.directories) fs::create_directories(work / directory);
+  for (const auto& [name, bytes] : setup.files) {
+    fs::create_directories((work / name).parent_path());
+    write_file(work / name, bytes);
+  }
+  const std::string in = (scratch / "stdin").string();
+  const std::string out = (scratch / "stdout").string();
+  const std::string err = (scratch / "stderr").string();
+  const std::string work_text = work.string();
+  write_file(in, input);
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (child == 0) exec_program(program_path.c_str(), work_text.c_str(), in.c_str(), out.c_str(), err.c_str());
+
+  ProgramRun run;
+  run.exit_status = wait_for(child);
+  run.standard_output = read_file(out);
+  run.standard_error = read_file(err);
+  run.files = files_under(work);
+  fs::remove_all(scratch);
+  return run;
+}
+
+std::string records(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    if (line.empty() || line.back() != '|') {
+      ADD_FAILURE() << "an expected record must end in '|': \"" << line << '"';
+      continue;
+    }
+    line.remove_suffix(1);
+    text.append(line);
+    text.push_back('\n');
+  }
+  return text;
+}
+
+}  // namespace program_harness

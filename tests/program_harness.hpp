@@ -1,0 +1,44 @@
+#pragma once
+// Runs a built program end to end, the way an operator would, and records what it leaves.
+//
+//   ProgramRun run = run_program(PROGRAM_PATH, "sig.dat\n10\n...", {.files = {{"sig.dat", "old"}}});
+//
+// run_program starts the program in a fresh temporary directory, with standard input read from
+// the given bytes, and waits for it to end (a program still running after a minute is killed by
+// SIGALRM). Before the start, the setup's directories and files are made there (parents as
+// needed), so a case can give a file name that is a path or check that an earlier file survives.
+// Afterwards the run holds standard output, standard error, the exit status and every regular
+// file left anywhere under the directory (a leftover temporary file shows up here), keyed by its
+// path relative to the directory; the directory itself is then removed.
+//
+// records() writes expected text readably: each line ends in the sentinel '|', which makes
+// trailing blanks visible and becomes the line end.
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace program_harness {
+
+using FileMap = std::map<std::string, std::string>;
+
+struct Setup {
+  std::vector<std::string> directories;  // relative paths, made before the run
+  FileMap files;                         // relative path -> exact bytes, made before the run
+};
+
+struct ProgramRun {
+  std::string standard_output;
+  std::string standard_error;
+  int exit_status = -1;  // the status passed to exit, or 128 + the signal that ended the program
+  FileMap files;         // every regular file left in the directory
+};
+
+ProgramRun run_program(const std::string& program_path, std::string_view input, const Setup& setup = {});
+
+// The lines joined, each one's final '|' replaced by a line end: records({"ab  |", "|"}) is "ab  \n\n".
+std::string records(std::initializer_list<std::string_view> lines);
+
+}  // namespace program_harness
