@@ -83,12 +83,12 @@ int main() {
     list_write(Channel::console_output, "Amplitude?");
     list_read(Channel::console_input, amplitude);
 
-    comment_count = comment_count + 1;
+    comment_count += 1;
     internal_write(comments.at(comment_count), "('% triangle  per=',f10.3,' amp=',f10.3)", {period, amplitude});
 
     // The ramp, the first quarter period; it fills samples 1 to nq whatever n is.
     if (nq >= 1) {
-      decltype(samples)::check_range(1, nq);
+      samples.check_range(1, nq);
       for (std::int32_t i = 1; i <= nq; ++i) {
         const float t = static_cast<float>(i - 1) * dt;
         samples.at(i) = amplitude * t / period * 4.0f;
