@@ -1,6 +1,7 @@
 #include "output_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,10 +75,36 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// A run ended by one of these signals while the temporary exists removes it, then ends as the
+// signal would have ended it.
+constexpr std::array ending_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+std::array<struct sigaction, ending_signals.size()> previous_actions{};
+
+extern "C" void remove_temporary_and_reraise(int signal_number) {
+  ::unlink(open_file.temporary_name.data());
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void guard_temporary() {
+  struct sigaction action {};
+  action.sa_handler = remove_temporary_and_reraise;
+  sigfillset(&action.sa_mask);
+  for (std::size_t i = 0; i < ending_signals.size(); ++i) ::sigaction(ending_signals[i], &action, &previous_actions[i]);
+}
+
+void release_temporary() {
+  for (std::size_t i = 0; i < ending_signals.size(); ++i) ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
+}
+
 bool open_temporary(const struct stat* existing) {
   make_temporary_pattern(name_of(open_file), open_file.temporary_name);
+  guard_temporary();
   const int fd = ::mkostemp(open_file.temporary_name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    release_temporary();
+    return false;
+  }
   open_file.target = Target::temporary;
   open_file.fd = fd;
   const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : new_file_mode();
@@ -138,6 +165,7 @@ void close_output_file() {
     if (std::rename(open_file.temporary_name.data(), open_file.name.data()) != 0) {
       fail_to_write(name_of(open_file), errno);
     }
+    release_temporary();
   } else {
     close_descriptor();
   }
@@ -149,7 +177,10 @@ namespace detail {
 void abandon_output_file() {
   if (open_file.target == Target::none) return;
   if (open_file.fd >= 0) ::close(open_file.fd);
-  if (open_file.target == Target::temporary) ::unlink(open_file.temporary_name.data());
+  if (open_file.target == Target::temporary) {
+    ::unlink(open_file.temporary_name.data());
+    release_temporary();
+  }
   if (open_file.target == Target::direct && open_file.created) ::unlink(open_file.name.data());
   open_file.target = Target::none;
   open_file.fd = -1;
