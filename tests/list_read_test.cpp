@@ -88,6 +88,7 @@ struct RealCase {
 // Expected bit patterns are those GNU Fortran stores reading the same line into a real.
 TEST(ParseListReal, TakesTheFirstValueRoundedAsGnuFortranDoesOrNamesWhyNot) {
   const std::string long_mantissa = "1." + std::string(96, '0') + "1";
+  const std::string too_long = std::string(101, '1');
   const RealCase cases[] = {
       {"1.5", 0x3FC00000, Refusal::none},
       {".5", 0x3F000000, Refusal::none},
@@ -150,7 +151,7 @@ TEST(ParseListReal, TakesTheFirstValueRoundedAsGnuFortranDoesOrNamesWhyNot) {
       {"abc", 0, Refusal::not_number},
       {"2*", 0, Refusal::no_value},
       {",", 0, Refusal::no_value},
-      {std::string(101, '1'), 0, Refusal::too_long},
+      {too_long, 0, Refusal::too_long},
   };
   for (const RealCase& c : cases) {
     const detail::ListValue<float> read = detail::parse_list_real(c.line);
