@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "output_channel.hpp"
+#include "output_file.hpp"
 
 namespace signal_file {
 namespace {
@@ -32,6 +33,7 @@ void set_program_name(std::string_view name) {
 
 void stop_run(ExitStatus status) {
   detail::console_output_channel().flush();
+  detail::abandon_output_file();
   std::_Exit(static_cast<int>(status));
 }
 

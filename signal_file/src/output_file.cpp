@@ -1,0 +1,159 @@
+#include "output_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "output_channel.hpp"
+#include "signal_file/run_control.hpp"
+#include "signal_file/sentence.hpp"
+#include "signal_file/text_io.hpp"
+
+namespace signal_file {
+namespace {
+
+constexpr std::size_t max_name_length = 4095;
+constexpr std::string_view temporary_suffix = ".XXXXXX";
+
+enum class Target {
+  none,       // no file open
+  temporary,  // writing a temporary file that is renamed over the target when closed
+  direct,     // writing the target itself
+};
+
+// The one open signal file; fixed storage, as it is used while a signal is written.
+struct OpenFile {
+  Target target = Target::none;
+  int fd = -1;
+  bool created = false;  // a direct target that did not exist before this run wrote it
+  std::array<char, max_name_length + 1> name{};
+  std::array<char, max_name_length + 1 + 2 + temporary_suffix.size()> temporary_name{};
+};
+
+OpenFile open_file;
+
+std::string_view name_of(const OpenFile& file) { return file.name.data(); }
+
+// A message shows at most this much of a name, so that the reason after it always fits.
+constexpr std::size_t shown_name_length = 100;
+
+[[noreturn]] void fail_to_write(std::string_view name, int error) {
+  fail_run(ExitStatus::write_failed, Sentence() << "the signal file \"" << name.substr(0, shown_name_length)
+                                                << (name.size() > shown_name_length ? "..." : "")
+                                                << "\" could not be written: " << std::strerror(error) << ".");
+}
+
+void copy_terminated(std::string_view text, std::span<char> out) {
+  std::copy(text.begin(), text.end(), out.begin());
+  out[text.size()] = '\0';
+}
+
+// "dir/sig.dat" gives "dir/.sig.dat.XXXXXX": a hidden name beside the target, for mkstemp.
+void make_temporary_pattern(std::string_view name, std::span<char> out) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  std::size_t used = 0;
+  for (std::string_view part : {name.substr(0, base), std::string_view("."), name.substr(base), temporary_suffix}) {
+    std::copy(part.begin(), part.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
+    used += part.size();
+  }
+  out[used] = '\0';
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool open_temporary(const struct stat* existing) {
+  make_temporary_pattern(name_of(open_file), open_file.temporary_name);
+  const int fd = ::mkostemp(open_file.temporary_name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  open_file.target = Target::temporary;
+  open_file.fd = fd;
+  const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : new_file_mode();
+  if (::fchmod(fd, mode) != 0) fail_to_write(name_of(open_file), errno);
+  return true;
+}
+
+void open_direct(bool exists) {
+  const int fd = ::open(open_file.name.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fail_to_write(name_of(open_file), errno);
+  open_file.target = Target::direct;
+  open_file.fd = fd;
+  open_file.created = !exists;
+}
+
+void close_descriptor() {
+  const int fd = open_file.fd;
+  open_file.fd = -1;
+  detail::signal_file_channel().connect(-1);
+  if (::close(fd) != 0 && errno != EINTR) fail_to_write(name_of(open_file), errno);
+}
+
+}  // namespace
+
+void open_output_file(std::string_view name) {
+  if (open_file.target != Target::none) report_failed_check("a signal file was opened while another was open.");
+  const std::size_t end = name.find_last_not_of(' ');
+  if (end == std::string_view::npos) {
+    fail_run(ExitStatus::write_failed, "the file name is blank: a signal file needs a name.");
+  }
+  name = name.substr(0, end + 1);
+  if (name.find('\0') != std::string_view::npos) {
+    fail_run(ExitStatus::write_failed, "the file name holds a NUL character.");
+  }
+  if (name.size() > max_name_length) {
+    fail_run(ExitStatus::write_failed, Sentence() << "the file name of " << static_cast<std::int32_t>(name.size())
+                                                  << " characters is longer than the "
+                                                  << static_cast<std::int32_t>(max_name_length) << " allowed.");
+  }
+  copy_terminated(name, open_file.name);
+
+  // Devices, FIFOs and symbolic links are written in place: replacing them would change what they are.
+  struct stat existing {};
+  const bool exists = ::lstat(open_file.name.data(), &existing) == 0;
+  const bool replaceable = !exists || S_ISREG(existing.st_mode);
+  if (!(replaceable && name.back() != '/' && open_temporary(exists ? &existing : nullptr))) open_direct(exists);
+  detail::signal_file_channel().connect(open_file.fd);
+}
+
+void close_output_file() {
+  if (open_file.target == Target::none) report_failed_check("the signal file was closed while none was open.");
+  detail::OutputChannel& channel = detail::signal_file_channel();
+  channel.flush();
+  if (channel.error() != 0) fail_to_write(name_of(open_file), channel.error());
+  if (open_file.target == Target::temporary) {
+    if (::fsync(open_file.fd) != 0) fail_to_write(name_of(open_file), errno);
+    close_descriptor();
+    if (std::rename(open_file.temporary_name.data(), open_file.name.data()) != 0) {
+      fail_to_write(name_of(open_file), errno);
+    }
+  } else {
+    close_descriptor();
+  }
+  open_file.target = Target::none;
+}
+
+namespace detail {
+
+void abandon_output_file() {
+  if (open_file.target == Target::none) return;
+  if (open_file.fd >= 0) ::close(open_file.fd);
+  if (open_file.target == Target::temporary) ::unlink(open_file.temporary_name.data());
+  if (open_file.target == Target::direct && open_file.created) ::unlink(open_file.name.data());
+  open_file.target = Target::none;
+  open_file.fd = -1;
+}
+
+}  // namespace detail
+}  // namespace signal_file
