@@ -30,7 +30,7 @@ std::int32_t samples_in(float seconds, float sampling_interval, std::string_view
   if (const auto count = truncated_int32(quotient)) return *count;
   fail_run(ExitStatus::reply_refused, Sentence() << what << " of " << seconds << " s at a sampling interval of "
                                                  << sampling_interval << " s gives " << quotient
-                                                 << " samples, not a whole number of samples in range.");
+                                                 << " samples, outside the range of whole sample counts.");
 }
 
 }  // namespace
@@ -74,8 +74,8 @@ int main() {
     const std::int32_t event_interval = samples_in(5.0f, dt, "the event interval");
     if (pulse_length >= event_interval) {
       fail_run(ExitStatus::reply_refused, Sentence() << "the half-period of " << pulse_length
-                                                     << " samples is not shorter than the 5 s event interval of "
-                                                     << event_interval << " samples.");
+                                                     << " samples is not shorter than the event interval of "
+                                                     << event_interval << " samples (5 s).");
     }
 
     // Pulses have samples only when 1 <= L < M, so M >= 2 divides safely; the count is formed in

@@ -44,7 +44,7 @@ int main() {
   if (clock_interval < 1) {
     list_write(Channel::default_output, "impossible clock interval");
     fail_run(ExitStatus::reply_refused,
-             Sentence() << "the clock interval " << clock_interval << " is not a whole number of samples of 1 or more.");
+             Sentence() << "the clock interval " << clock_interval << " is less than 1 sample.");
   }
 
   float amplitude = 0.0f;

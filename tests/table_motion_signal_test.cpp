@@ -29,7 +29,7 @@ std::string answers_of(const Signal& s) {
 // One signal, then the closing answer "n".
 ProgramRun run(const Signal& signal) { return run_program(PROGRAM_PATH, answers_of(signal) + "n\n"); }
 
-const std::string title_line = "      Test signal                   |";
+const std::string title_line = records({"      Test signal                   |"});
 const std::string prompts_to_n = records({" Filename for the test signal?|", " Number of samples?|"});
 const std::string prompts_to_amplitude =
     prompts_to_n + records({" Sampling interval?|", " simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
