@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
@@ -29,10 +30,7 @@ int main() {
   std::int32_t n = 0;
   list_write(Channel::console_output, "Number of samples?");
   list_read(Channel::console_input, n);
-  if (n > samples.capacity) {
-    fail_run(ExitStatus::reply_refused,
-             Sentence() << "the number of samples " << n << " is more than the " << samples.capacity << " it can hold.");
-  }
+  check_sample_count(n, samples);
 
   float sampling_interval = 0.0f;
   list_write(Channel::console_output, "Sampling interval?");
