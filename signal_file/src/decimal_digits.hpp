@@ -1,0 +1,43 @@
+#pragma once
+// Decimal conversion of a 32-bit float's magnitude, correctly rounded (to nearest, ties to even)
+// from its exact binary value. The field layout of the edit descriptors builds on this.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace signal_file::detail {
+
+// A rounded magnitude: 0.d1 d2 ... d(count) times 10^exponent, every digit past count being 0.
+// count = 0 means the magnitude rounded to zero (exponent is then 0).
+struct DecimalDigits {
+  // The exact value of any float has at most 112 significant digits.
+  static constexpr int capacity = 112;
+
+  std::array<char, capacity> digits;  // '0'..'9'
+  int count = 0;
+  int exponent = 0;
+};
+
+// Two ways to convert, giving the same value wherever both apply. The fast one works in
+// integer arithmetic on the significand and is empty where that would not fit (many digits,
+// huge or tiny magnitudes); the general one rounds the exact decimal expansion that
+// std::to_chars writes. The fast one may hold trailing zeros within count. value is finite.
+std::optional<DecimalDigits> fixed_digits_fast(float value, std::int32_t fraction_digits);
+DecimalDigits fixed_digits_general(float value, std::int32_t fraction_digits);
+std::optional<DecimalDigits> scientific_digits_fast(float value, std::int32_t significant);
+DecimalDigits scientific_digits_general(float value, std::int32_t significant);
+
+// |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative).
+inline DecimalDigits fixed_digits(float value, std::int32_t fraction_digits) {
+  if (const auto fast = fixed_digits_fast(value, fraction_digits)) return *fast;
+  return fixed_digits_general(value, fraction_digits);
+}
+
+// |value| rounded to `significant` (>= 1) significant digits; zero gives count = 0.
+inline DecimalDigits scientific_digits(float value, std::int32_t significant) {
+  if (const auto fast = scientific_digits_fast(value, significant)) return *fast;
+  return scientific_digits_general(value, significant);
+}
+
+}  // namespace signal_file::detail

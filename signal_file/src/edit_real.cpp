@@ -1,0 +1,200 @@
+#include "edit_real.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "decimal_digits.hpp"
+#include "real_field.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+// NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
+std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
+  const std::int32_t width = edit.width;
+  std::string_view text = "NaN";
+  if (std::isinf(value)) {
+    const char sign = sign_of(value, edit.plus_sign);
+    if (sign == '\0') {
+      text = width >= 8 ? "Infinity" : "Inf";
+    } else if (width == 0 || width >= 4) {
+      text = sign == '-' ? (width >= 9 ? "-Infinity" : "-Inf") : (width >= 9 ? "+Infinity" : "+Inf");
+    } else {
+      text = sign == '-' ? "-Inf" : "Inf";  // SP drops its + where only Inf fits
+    }
+  }
+  const auto length = static_cast<std::int32_t>(text.size());
+  if (width == 0) return write_right_justified(out, length, text);
+  if (width < length) return write_asterisks(out, width);
+  return write_right_justified(out, width, text);
+}
+
+// Digit counts from a format may be near 2^31. Past these bounds every float rounds to the same
+// digits (at most 112 significant ones, at most 39 before the point), so counts are capped there.
+std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256)); }
+
+std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int64_t trailing_blanks = 0) {
+  const DecimalDigits digits = fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale));
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
+  field.integer_length = std::max<std::int64_t>(point, 0);
+  field.first = point - field.integer_length;
+  field.fraction_length = edit.digits;
+  field.trailing_blanks = trailing_blanks;
+  return write_real_field(out, edit.width, field);
+}
+
+// E and D: the kP scale moves k digits before the point (k > 0) or puts -k zeros after it.
+std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
+  const std::int32_t k = edit.scale;
+  const std::int64_t significant = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
+  if (significant < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
+  const DecimalDigits digits = scientific_digits(value, capped_places(significant));
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  if (k > 0) {
+    field.integer_length = k;
+    field.fraction_length = std::int64_t{edit.digits} - k + 1;
+  } else {
+    field.first = k;
+    field.fraction_length = edit.digits;
+  }
+  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - k;
+  if (!set_exponent(field, letter, exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
+  return write_real_field(out, edit.width, field);
+}
+
+std::size_t edit_real_es(std::span<char> out, const RealEdit& edit, float value) {
+  const DecimalDigits digits = scientific_digits(value, capped_places(std::int64_t{edit.digits} + 1));
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  field.integer_length = 1;
+  field.fraction_length = edit.digits;
+  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - 1;
+  if (!set_exponent(field, 'E', exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
+  return write_real_field(out, edit.width, field);
+}
+
+// 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
+// the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
+std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
+  const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
+  const std::int32_t places = capped_places(edit.digits);
+  DecimalDigits digits = scientific_digits(value, places + 3);
+  if (digits.count != 0 && integer_digits(digits.exponent) != 3) {
+    digits = scientific_digits(value, places + integer_digits(digits.exponent));
+  }
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
+  field.fraction_length = edit.digits;
+  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
+  if (!set_exponent(field, 'E', exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
+  return write_real_field(out, edit.width, field);
+}
+
+// Powers of ten as the runtime forms them: repeated float multiplication (infinite from 10^39).
+constexpr std::array<float, 39> float_powers_of_ten = [] {
+  std::array<float, 39> powers{};
+  powers[0] = 1.0f;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10.0f;
+  return powers;
+}();
+
+float float_power_of_ten(std::int64_t n) {
+  if (n < 0) return static_cast<float>(1.0 / static_cast<double>(float_power_of_ten(-n)));
+  return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
+}
+
+// G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
+// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i and
+// i + 1 digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
+// other side than the exactly rounded value would. Gives the F form's digits after the point,
+// or nothing for the E form.
+std::optional<std::int64_t> g_f_form_places(const RealEdit& edit, float value) {
+  const std::int64_t d = edit.digits;
+  if (d <= 0) return std::nullopt;
+  if (value == 0.0f) return d - 1;
+  const float m = std::fabs(value);
+  const float exp_d = float_power_of_ten(d);
+  const float r_sc = 1.0f - 0.5f / exp_d;
+  const auto low_bound = static_cast<float>(0.1 * static_cast<double>(r_sc));
+  if (m < low_bound || 0.5f >= exp_d - m) return std::nullopt;
+  // The runtime's binary search for the number of digits before the point, plus one.
+  const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
+  std::int64_t low = 0;
+  std::int64_t high = last;
+  std::int64_t lower = 0;
+  std::int64_t upper = last;
+  std::int64_t mid = 0;
+  while (low <= high) {
+    mid = (low + high) / 2;
+    const float bound = float_power_of_ten(mid - 1) * r_sc;
+    if (m < bound) {
+      upper = mid;
+      if (upper == lower + 1) break;
+      high = mid - 1;
+    } else if (m > bound) {
+      lower = mid;
+      if (upper == lower + 1) {
+        ++mid;
+        break;
+      }
+      low = mid + 1;
+    } else {
+      ++mid;
+      break;
+    }
+  }
+  return d + 1 - mid;
+}
+
+// G's F form: F editing without the scale factor, in the width less the blanks that take the
+// exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
+std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
+  const std::optional<std::int64_t> places = g_f_form_places(edit, value);
+  if (!places) return edit_real_e(out, edit, value, 'E');
+  const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
+  RealEdit fixed = edit;
+  fixed.scale = 0;
+  fixed.digits = static_cast<std::int32_t>(*places);
+  return edit_real_f(out, fixed, value, std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1));
+}
+
+}  // namespace
+
+bool real_edit_allowed(const RealEdit& edit, float value) {
+  if (!std::isfinite(value)) return true;
+  switch (edit.descriptor) {
+    case RealDescriptor::e:
+    case RealDescriptor::d:
+      break;
+    case RealDescriptor::g:
+      if (g_f_form_places(edit, value)) return true;
+      break;
+    default:
+      return true;
+  }
+  return -std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2;
+}
+
+std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
+  if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
+  switch (edit.descriptor) {
+    case RealDescriptor::f:
+      return edit_real_f(out, edit, value);
+    case RealDescriptor::e:
+      return edit_real_e(out, edit, value, 'E');
+    case RealDescriptor::d:
+      return edit_real_e(out, edit, value, 'D');
+    case RealDescriptor::es:
+      return edit_real_es(out, edit, value);
+    case RealDescriptor::en:
+      return edit_real_en(out, edit, value);
+    case RealDescriptor::g:
+      return edit_real_g(out, edit, value);
+  }
+  return 0;
+}
+
+}  // namespace signal_file::detail

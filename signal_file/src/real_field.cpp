@@ -1,0 +1,88 @@
+#include "real_field.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace signal_file::detail {
+
+char sign_of(float value, bool plus_sign) {
+  if (std::signbit(value)) return '-';
+  return plus_sign ? '+' : '\0';
+}
+
+bool set_exponent(RealField& field, char letter, std::int32_t exponent, std::int32_t exponent_digits) {
+  const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
+  field.exponent = exponent;
+  field.exponent_letter = letter;
+  if (exponent_digits == 0) {
+    if (magnitude > 999) return false;
+    field.exponent_digits = magnitude > 99 ? 3 : 2;
+    if (magnitude > 99) field.exponent_letter = '\0';
+    return true;
+  }
+  field.exponent_digits = exponent_digits;
+  std::int32_t limit = 1;
+  for (std::int32_t i = 0; i < exponent_digits && limit <= magnitude; ++i) limit *= 10;
+  return magnitude < limit;
+}
+
+std::size_t write_asterisks(std::span<char> out, std::int32_t width) {
+  const auto length = static_cast<std::size_t>(width);
+  if (width < 0 || length > out.size()) return 0;
+  std::fill_n(out.begin(), length, '*');
+  return length;
+}
+
+std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::string_view text) {
+  const auto length = static_cast<std::size_t>(width);
+  if (width < 0 || length > out.size() || text.size() > length) return 0;
+  const std::size_t blanks = length - text.size();
+  std::fill_n(out.begin(), blanks, ' ');
+  std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(blanks));
+  return length;
+}
+
+std::size_t write_real_field(std::span<char> out, std::int32_t width, const RealField& field) {
+  const bool has_digits = field.integer_length + field.fraction_length > 0;
+  // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
+  std::int64_t length = (field.sign != '\0') + field.integer_length + 1 +
+                        field.fraction_length + field.trailing_blanks;
+  if (field.exponent_digits > 0) {
+    length += (field.exponent_letter != '\0') + 1 + std::int64_t{field.exponent_digits};
+  }
+  const bool leading_zero =
+      field.integer_length == 0 && (width == 0 ? field.fraction_length == 0 : length < width);
+  length += leading_zero;
+  if (width > 0 && length > width) return write_asterisks(out, width);
+  if (!has_digits && !leading_zero) return write_asterisks(out, width);
+  const std::int64_t total = width > 0 ? width : length;
+  if (total > static_cast<std::int64_t>(out.size())) return 0;
+
+  char* p = out.data();
+  p = std::fill_n(p, total - length, ' ');
+  if (field.sign != '\0') *p++ = field.sign;
+  if (leading_zero) *p++ = '0';
+  const DecimalDigits& digits = *field.digits;
+  const auto digit_at = [&](std::int64_t position) {
+    return position >= 0 && position < digits.count ? digits.digits[static_cast<std::size_t>(position)] : '0';
+  };
+  const std::int64_t point = field.first + field.integer_length;
+  for (std::int64_t i = field.first; i < point; ++i) *p++ = digit_at(i);
+  *p++ = '.';
+  for (std::int64_t i = point; i < point + field.fraction_length; ++i) *p++ = digit_at(i);
+  if (field.exponent_digits > 0) {
+    if (field.exponent_letter != '\0') *p++ = field.exponent_letter;
+    *p++ = field.exponent < 0 ? '-' : '+';
+    std::int32_t magnitude = field.exponent < 0 ? -field.exponent : field.exponent;
+    char* end = p + field.exponent_digits;
+    for (char* q = end; q != p;) {
+      *--q = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    }
+    p = end;
+  }
+  std::fill_n(p, field.trailing_blanks, ' ');
+  return static_cast<std::size_t>(total);
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,48 @@
+#pragma once
+// Writing one numeric field of a real edit: sign, digits around the decimal point and an
+// optional exponent, right-justified in the width, or asterisks when it does not fit.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "decimal_digits.hpp"
+
+namespace signal_file::detail {
+
+// The field's digits are positions [first, first + integer_length + fraction_length) of the
+// rounded digits, the point following the integer ones; positions outside the digits are 0.
+struct RealField {
+  char sign = '\0';  // '-', '+' or none
+  const DecimalDigits* digits = nullptr;
+  std::int64_t first = 0;
+  std::int64_t integer_length = 0;  // 0: a "0" is written before the point where there is room
+  std::int64_t fraction_length = 0;
+  char exponent_letter = '\0';  // none: the exponent has no letter ("-104")
+  std::int32_t exponent = 0;
+  std::int32_t exponent_digits = 0;  // 0: the field has no exponent
+  std::int64_t trailing_blanks = 0;  // after the number, inside the width (G's F form)
+};
+
+// The sign a number gets: '-' when the sign bit is set, '+' under SP, else none.
+char sign_of(float value, bool plus_sign);
+
+// Gives the field the exponent: letter, sign and two digits when exponent_digits is 0 (three
+// digits and no letter beyond 99), else letter, sign and exponent_digits digits. False when the
+// exponent has more digits than that.
+bool set_exponent(RealField& field, char letter, std::int32_t exponent, std::int32_t exponent_digits);
+
+// Writes the field into out, width characters (asterisks if it does not fit; width 0: as few
+// as the number needs, the "0" before the point only when no digit follows it), and returns
+// its length; 0 when out is too short for it.
+std::size_t write_real_field(std::span<char> out, std::int32_t width, const RealField& field);
+
+// Fills width characters of out with asterisks and returns width.
+std::size_t write_asterisks(std::span<char> out, std::int32_t width);
+
+// Writes text right-justified in width characters and returns width.
+std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::string_view text);
+
+}  // namespace signal_file::detail
