@@ -86,17 +86,20 @@ TEST(TableMotionSignal, WorkedExamplesAreExactFiles) {
   }
 }
 
-TEST(TableMotionSignal, EmptyPulsesGiveAnAllZeroFile) {
+TEST(TableMotionSignal, EmptyPulsesOrNoEventGiveAnAllZeroFile) {
   struct Case {
     const char* name;
     Signal signal;
     std::string comment;
+    std::size_t count;
   };
   const Case cases[] = {
-      {"L = 0", {.n = "12", .dt = "1", .h = "0.5"}, "% simulated table motion  hper=     0.500 amp=    |"},
-      {"L < 0", {.n = "12", .dt = "1", .h = "-2"}, "% simulated table motion  hper=    -2.000 amp=    |"},
-      {"M = 0 and L < 0", {.n = "12", .dt = "6", .h = "-7"}, "% simulated table motion  hper=    -7.000 amp=    |"},
-      {"negative dt", {.n = "12", .dt = "-1", .h = "10"}, "% simulated table motion  hper=    10.000 amp=    |"},
+      {"L = 0", {.n = "12", .h = "0.5"}, "% simulated table motion  hper=     0.500 amp=    |", 12},
+      {"L < 0", {.n = "12", .h = "-2"}, "% simulated table motion  hper=    -2.000 amp=    |", 12},
+      {"M = 0 and L < 0", {.n = "12", .dt = "6", .h = "-7"}, "% simulated table motion  hper=    -7.000 amp=    |", 12},
+      {"negative dt", {.n = "12", .dt = "-1", .h = "10"}, "% simulated table motion  hper=    10.000 amp=    |", 12},
+      {"n = 0", {.n = "0"}, worked_comment, 0},
+      {"negative n", {.n = "-2147483648"}, worked_comment, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +107,7 @@ TEST(TableMotionSignal, EmptyPulsesGiveAnAllZeroFile) {
     EXPECT_EQ(r.exit_status, 0);
     const std::string& file = r.files.at("t.dat");
     EXPECT_EQ(lines_of(file).at(1) + "|", c.comment);
-    EXPECT_EQ(samples_of(file, 3), std::vector<float>(12, 0.0f));
+    EXPECT_EQ(samples_of(file, 3), std::vector<float>(c.count, 0.0f));
   }
 }
 
