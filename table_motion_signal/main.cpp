@@ -19,9 +19,9 @@ namespace {
 
 SampleBuffer<66000> samples;
 CommentList<64> comments;
-FixedText<10> file_name;
-FixedText<20> requested_format;
-const FixedText<35> title("     Test signal");
+FixedText<file_name_length> file_name;
+FixedText<format_length> requested_format;
+const FixedText<title_length> title("     Test signal");
 FixedText<1> answer;
 
 // The whole number of samples in `seconds`, truncated toward zero; a quotient that is not finite

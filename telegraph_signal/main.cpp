@@ -17,9 +17,9 @@ namespace {
 
 telegraph_signal::Samples samples;
 CommentList<2> comments;
-FixedText<10> file_name;
-FixedText<20> requested_format;
-const FixedText<35> title("     random-telegraph signal");
+FixedText<file_name_length> file_name;
+FixedText<format_length> requested_format;
+const FixedText<title_length> title("     random-telegraph signal");
 FixedText<50> taper_reply;
 
 }  // namespace
