@@ -71,12 +71,12 @@ FileMap files_under(const fs::path& root) {
 
 }  // namespace
 
-ProgramRun run_program(const std::string& program_path, std::string_view input, const Setup& setup) {
+ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before) {
   const fs::path scratch = make_scratch_directory();
   const fs::path work = scratch / "work";
   fs::create_directory(work);
-  for (const auto& directory : setup.directories) fs::create_directories(work / directory);
-  for (const auto& [name, bytes] : setup.files) {
+  for (const auto& directory : before.directories) fs::create_directories(work / directory);
+  for (const auto& [name, bytes] : before.files) {
     fs::create_directories((work / name).parent_path());
     write_file(work / name, bytes);
   }

@@ -5,7 +5,7 @@
 //
 // run_program starts the program in a fresh temporary directory, with standard input read from
 // the given bytes, and waits for it to end (a program still running after a minute is killed by
-// SIGALRM). Before the start, the setup's directories and files are made there (parents as
+// SIGALRM). Before the start, the directories and files of `before` are made there (parents as
 // needed), so a case can give a file name that is a path or check that an earlier file survives.
 // Afterwards the run holds standard output, standard error, the exit status and every regular
 // file left anywhere under the directory (a leftover temporary file shows up here), keyed by its
@@ -24,7 +24,7 @@ namespace program_harness {
 
 using FileMap = std::map<std::string, std::string>;
 
-struct Setup {
+struct DirectoryContents {
   std::vector<std::string> directories;  // relative paths, made before the run
   FileMap files;                         // relative path -> exact bytes, made before the run
 };
@@ -36,7 +36,7 @@ struct ProgramRun {
   FileMap files;         // every regular file left in the directory
 };
 
-ProgramRun run_program(const std::string& program_path, std::string_view input, const Setup& setup = {});
+ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before = {});
 
 // The lines joined, each one's final '|' replaced by a line end: records({"ab  |", "|"}) is "ab  \n\n".
 std::string records(std::initializer_list<std::string_view> lines);

@@ -1,7 +1,6 @@
 #include "format_faults.hpp"
 
-#include <array>
-
+#include "reply_refusal.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
 
@@ -11,27 +10,14 @@ namespace {
 // A message quotes at most this many characters of a format, so that the reason always fits.
 constexpr std::size_t shown_format_length = 60;
 
-// The format as quoted in a message: trailing blanks dropped, bytes that do not print shown as
-// \xHH so that the diagnostic stays one line, and a long format cut with "...".
+// The format as a message quotes it: trailing blanks dropped, as they mean nothing.
 struct Quoted {
   std::string_view format;
 };
 
-Sentence& operator<<(Sentence& sentence, const Quoted& quoted) {
-  std::string_view format = quoted.format;
-  format = format.substr(0, format.find_last_not_of(' ') + 1);
-  sentence << "the format \"";
-  constexpr std::string_view hex = "0123456789abcdef";
-  for (const char c : format.substr(0, shown_format_length)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      sentence << std::string_view(&c, 1);
-    } else {
-      const std::array<char, 4> escaped{'\\', 'x', hex[byte >> 4], hex[byte & 0xf]};
-      sentence << std::string_view(escaped.data(), escaped.size());
-    }
-  }
-  return sentence << (format.size() > shown_format_length ? "...\"" : "\"");
+Sentence& operator<<(Sentence& sentence, const Quoted& quoted_format) {
+  const std::string_view format = quoted_format.format;
+  return sentence << "the format " << quoted(format.substr(0, format.find_last_not_of(' ') + 1), shown_format_length);
 }
 
 Sentence invalid_at(std::string_view format, std::int32_t column) {
