@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace signal_file::detail {
 
@@ -20,24 +19,22 @@ struct DecimalDigits {
 };
 
 // Two ways to convert, giving the same value wherever both apply. The fast one works in
-// integer arithmetic on the significand and is empty where that would not fit (many digits,
-// huge or tiny magnitudes); the general one rounds the exact decimal expansion that
+// integer arithmetic on the significand and returns false where that would not fit (many
+// digits, huge or tiny magnitudes); the general one rounds the exact decimal expansion that
 // std::to_chars writes. The fast one may hold trailing zeros within count. value is finite.
-std::optional<DecimalDigits> fixed_digits_fast(float value, std::int32_t fraction_digits);
-DecimalDigits fixed_digits_general(float value, std::int32_t fraction_digits);
-std::optional<DecimalDigits> scientific_digits_fast(float value, std::int32_t significant);
-DecimalDigits scientific_digits_general(float value, std::int32_t significant);
+bool fixed_digits_fast(float value, std::int32_t fraction_digits, DecimalDigits& rounded);
+void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded);
+bool scientific_digits_fast(float value, std::int32_t significant, DecimalDigits& rounded);
+void scientific_digits_general(float value, std::int32_t significant, DecimalDigits& rounded);
 
 // |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative).
-inline DecimalDigits fixed_digits(float value, std::int32_t fraction_digits) {
-  if (const auto fast = fixed_digits_fast(value, fraction_digits)) return *fast;
-  return fixed_digits_general(value, fraction_digits);
+inline void fixed_digits(float value, std::int32_t fraction_digits, DecimalDigits& rounded) {
+  if (!fixed_digits_fast(value, fraction_digits, rounded)) fixed_digits_general(value, fraction_digits, rounded);
 }
 
 // |value| rounded to `significant` (>= 1) significant digits; zero gives count = 0.
-inline DecimalDigits scientific_digits(float value, std::int32_t significant) {
-  if (const auto fast = scientific_digits_fast(value, significant)) return *fast;
-  return scientific_digits_general(value, significant);
+inline void scientific_digits(float value, std::int32_t significant, DecimalDigits& rounded) {
+  if (!scientific_digits_fast(value, significant, rounded)) scientific_digits_general(value, significant, rounded);
 }
 
 }  // namespace signal_file::detail

@@ -43,40 +43,55 @@ struct Scaled {
   int against_half;
 };
 
-std::optional<Scaled> scale(BinaryParts parts, int power) {
-  const Uint128 m = parts.significand;
+// m * 10^p < 2^64 for p <= 11; the usual case (moderate magnitudes, few digits) stays in 64 bits.
+constexpr int max_narrow_power = 11;
+
+bool scale(BinaryParts parts, int power, Scaled& scaled) {
   const int q = parts.exponent;
+  if (power >= 0 && power <= max_narrow_power && q < 0 && q > -64) {
+    const std::uint64_t product = parts.significand * static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(power)]);
+    const int shift = -q;
+    const std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    scaled = {product >> shift, (rest > half) - (rest < half)};
+    return true;
+  }
+  const Uint128 m = parts.significand;
   if (power >= 0) {
-    if (power > max_positive_power) return std::nullopt;
+    if (power > max_positive_power) return false;
     const Uint128 product = m * powers_of_ten[static_cast<std::size_t>(power)];
     if (q >= 0) {
-      if (q >= 128 || (product >> (127 - q)) != 0) return std::nullopt;
-      return Scaled{product << q, -1};
+      if (q >= 128 || (product >> (127 - q)) != 0) return false;
+      scaled = {product << q, -1};
+      return true;
     }
     const int shift = -q;
-    if (shift >= 125) return Scaled{0, -1};
-    if (product < (Uint128{1} << 64) && shift < 64) {
-      const auto narrow = static_cast<std::uint64_t>(product);
-      const std::uint64_t rest = narrow & ((std::uint64_t{1} << shift) - 1);
-      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      return Scaled{narrow >> shift, (rest > half) - (rest < half)};
+    if (shift >= 125) {
+      scaled = {0, -1};
+      return true;
     }
     const Uint128 rest = product & ((Uint128{1} << shift) - 1);
     const Uint128 half = Uint128{1} << (shift - 1);
-    return Scaled{product >> shift, (rest > half) - (rest < half)};
+    scaled = {product >> shift, (rest > half) - (rest < half)};
+    return true;
   }
-  if (-power > max_negative_power) return std::nullopt;
+  if (-power > max_negative_power) return false;
   Uint128 divisor = powers_of_ten[static_cast<std::size_t>(-power)];
   Uint128 dividend = m;
   if (q >= 0) {
     dividend <<= q;  // m < 2^24 and q <= 104
   } else {
-    // The divisor stays below 2^127 so that twice the remainder cannot overflow.
-    if ((divisor >> (126 + q)) != 0) return Scaled{0, -1};
+    // The divisor stays below 2^127 so that twice the remainder cannot overflow; a larger one
+    // exceeds twice the dividend, which then rounds to 0.
+    if (-q >= 126 || (divisor >> (126 + q)) != 0) {
+      scaled = {0, -1};
+      return true;
+    }
     divisor <<= -q;
   }
   const Uint128 rest2 = 2 * (dividend % divisor);
-  return Scaled{dividend / divisor, (rest2 > divisor) - (rest2 < divisor)};
+  scaled = {dividend / divisor, (rest2 > divisor) - (rest2 < divisor)};
+  return true;
 }
 
 std::uint64_t round_half_even(const Scaled& scaled) {
@@ -94,10 +109,10 @@ constexpr std::array<char, 200> digit_pairs = [] {
   return pairs;
 }();
 
+// The number of decimal digits of n >= 1: from its bit length, then one comparison.
 int decimal_length(std::uint64_t n) {
-  int length = 1;
-  while (length < 20 && n >= static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(length)])) ++length;
-  return length;
+  const int estimate = (std::bit_width(n) * 1233) >> 12;  // floor(bits * log10 2)
+  return estimate + (n >= static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(estimate)]) ? 1 : 0);
 }
 
 // Writes the `length` decimal digits of n (leading zeros if n is shorter), two at a time.
@@ -115,46 +130,45 @@ constexpr std::uint64_t max_fast_integer = 10'000'000'000'000'000'000u;  // 10^1
 
 }  // namespace
 
-std::optional<DecimalDigits> fixed_digits_fast(float value, std::int32_t fraction_digits) {
+bool fixed_digits_fast(float value, std::int32_t fraction_digits, DecimalDigits& rounded) {
   const BinaryParts parts = binary_parts(value);
-  DecimalDigits result;
-  if (parts.significand == 0) return result;
-  const std::optional<Scaled> scaled = scale(parts, fraction_digits);
-  if (!scaled || scaled->whole >= max_fast_integer) return std::nullopt;
-  const std::uint64_t n = round_half_even(*scaled);
-  if (n == 0) return result;
-  result.count = decimal_length(n);
-  result.exponent = result.count - fraction_digits;
-  write_digits(result.digits.data(), n, result.count);
-  return result;
+  rounded.count = 0;
+  rounded.exponent = 0;
+  if (parts.significand == 0) return true;
+  Scaled scaled;
+  if (!scale(parts, fraction_digits, scaled) || scaled.whole >= max_fast_integer) return false;
+  const std::uint64_t n = round_half_even(scaled);
+  if (n == 0) return true;
+  rounded.count = decimal_length(n);
+  rounded.exponent = rounded.count - fraction_digits;
+  write_digits(rounded.digits.data(), n, rounded.count);
+  return true;
 }
 
-std::optional<DecimalDigits> scientific_digits_fast(float value, std::int32_t significant) {
+bool scientific_digits_fast(float value, std::int32_t significant, DecimalDigits& rounded) {
   constexpr int max_significant = 18;
   const BinaryParts parts = binary_parts(value);
-  DecimalDigits result;
-  if (parts.significand == 0) return result;
-  if (significant < 1 || significant > max_significant) return std::nullopt;
+  rounded.count = 0;
+  rounded.exponent = 0;
+  if (parts.significand == 0) return true;
+  if (significant < 1 || significant > max_significant) return false;
   // 10^(e-1) <= |value| < 10^e for e = estimate or estimate + 1: floor(b log10 2) + 1,
   // with 2^b <= |value| < 2^(b+1).
   const int b = parts.exponent + std::bit_width(parts.significand) - 1;
   int exponent = ((b * 315653) >> 20) + 1;
-  std::optional<Scaled> scaled = scale(parts, significant - exponent);
+  Scaled scaled;
+  if (!scale(parts, significant - exponent, scaled)) return false;
   const auto limit = static_cast<std::uint64_t>(powers_of_ten[static_cast<std::size_t>(significant)]);
-  if (scaled && scaled->whole >= limit) {
-    ++exponent;
-    scaled = scale(parts, significant - exponent);
-  }
-  if (!scaled) return std::nullopt;
-  std::uint64_t n = round_half_even(*scaled);
+  if (scaled.whole >= limit && !scale(parts, significant - ++exponent, scaled)) return false;
+  std::uint64_t n = round_half_even(scaled);
   if (n == limit) {
     n /= 10;
     ++exponent;
   }
-  result.count = significant;
-  result.exponent = exponent;
-  write_digits(result.digits.data(), n, significant);
-  return result;
+  rounded.count = significant;
+  rounded.exponent = exponent;
+  write_digits(rounded.digits.data(), n, significant);
+  return true;
 }
 
 }  // namespace signal_file::detail

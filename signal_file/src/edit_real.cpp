@@ -37,7 +37,8 @@ std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float valu
 std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256)); }
 
 std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int64_t trailing_blanks = 0) {
-  const DecimalDigits digits = fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale));
+  DecimalDigits digits;
+  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
   field.integer_length = std::max<std::int64_t>(point, 0);
@@ -52,7 +53,8 @@ std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, 
   const std::int32_t k = edit.scale;
   const std::int64_t significant = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (significant < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
-  const DecimalDigits digits = scientific_digits(value, capped_places(significant));
+  DecimalDigits digits;
+  scientific_digits(value, capped_places(significant), digits);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   if (k > 0) {
     field.integer_length = k;
@@ -67,7 +69,8 @@ std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, 
 }
 
 std::size_t edit_real_es(std::span<char> out, const RealEdit& edit, float value) {
-  const DecimalDigits digits = scientific_digits(value, capped_places(std::int64_t{edit.digits} + 1));
+  DecimalDigits digits;
+  scientific_digits(value, capped_places(std::int64_t{edit.digits} + 1), digits);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   field.integer_length = 1;
   field.fraction_length = edit.digits;
@@ -81,9 +84,10 @@ std::size_t edit_real_es(std::span<char> out, const RealEdit& edit, float value)
 std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
   const std::int32_t places = capped_places(edit.digits);
-  DecimalDigits digits = scientific_digits(value, places + 3);
+  DecimalDigits digits;
+  scientific_digits(value, places + 3, digits);
   if (digits.count != 0 && integer_digits(digits.exponent) != 3) {
-    digits = scientific_digits(value, places + integer_digits(digits.exponent));
+    scientific_digits(value, places + integer_digits(digits.exponent), digits);
   }
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);

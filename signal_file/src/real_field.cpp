@@ -1,14 +1,52 @@
 #include "real_field.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstring>
 
 namespace signal_file::detail {
+namespace {
 
-char sign_of(float value, bool plus_sign) {
-  if (std::signbit(value)) return '-';
-  return plus_sign ? '+' : '\0';
+// Fields are short: copies and fills of up to 16 characters are done with fixed-size moves
+// rather than library calls.
+char* put_copy(char* p, const char* from, std::int64_t n) {
+  const auto size = static_cast<std::size_t>(n);
+  if (n >= 8 && n <= 16) {
+    std::memcpy(p, from, 8);
+    std::memcpy(p + size - 8, from + size - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(p, from, 4);
+    std::memcpy(p + size - 4, from + size - 4, 4);
+  } else if (n > 16) {
+    std::memcpy(p, from, size);
+  } else {
+    for (std::int64_t i = 0; i < n; ++i) p[i] = from[i];
+  }
+  return p + size;
 }
+
+char* put_fill(char* p, char c, std::int64_t n) {
+  if (n <= 0) return p;
+  if (n > 16) {
+    std::memset(p, c, static_cast<std::size_t>(n));
+    return p + n;
+  }
+  std::array<char, 16> run;
+  run.fill(c);
+  return put_copy(p, run.data(), n);
+}
+
+// Writes positions [from, to) of the rounded digits, 0 outside those held.
+char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::int64_t to) {
+  const std::int64_t leading_zeros = std::clamp<std::int64_t>(-from, 0, std::max<std::int64_t>(to - from, 0));
+  const std::int64_t held_from = from + leading_zeros;
+  const std::int64_t held_to = std::max(held_from, std::min<std::int64_t>(to, digits.count));
+  p = put_fill(p, '0', leading_zeros);
+  p = put_copy(p, digits.digits.data() + held_from, held_to - held_from);
+  return put_fill(p, '0', to - held_to);
+}
+
+}  // namespace
 
 bool set_exponent(RealField& field, char letter, std::int32_t exponent, std::int32_t exponent_digits) {
   const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
@@ -59,17 +97,13 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   if (total > static_cast<std::int64_t>(out.size())) return 0;
 
   char* p = out.data();
-  p = std::fill_n(p, total - length, ' ');
+  p = put_fill(p, ' ', total - length);
   if (field.sign != '\0') *p++ = field.sign;
   if (leading_zero) *p++ = '0';
-  const DecimalDigits& digits = *field.digits;
-  const auto digit_at = [&](std::int64_t position) {
-    return position >= 0 && position < digits.count ? digits.digits[static_cast<std::size_t>(position)] : '0';
-  };
   const std::int64_t point = field.first + field.integer_length;
-  for (std::int64_t i = field.first; i < point; ++i) *p++ = digit_at(i);
+  p = put_digits(p, *field.digits, field.first, point);
   *p++ = '.';
-  for (std::int64_t i = point; i < point + field.fraction_length; ++i) *p++ = digit_at(i);
+  p = put_digits(p, *field.digits, point, point + field.fraction_length);
   if (field.exponent_digits > 0) {
     if (field.exponent_letter != '\0') *p++ = field.exponent_letter;
     *p++ = field.exponent < 0 ? '-' : '+';
@@ -81,7 +115,7 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
     }
     p = end;
   }
-  std::fill_n(p, field.trailing_blanks, ' ');
+  put_fill(p, ' ', field.trailing_blanks);
   return static_cast<std::size_t>(total);
 }
 

@@ -2,7 +2,7 @@
 // Writing one numeric field of a real edit: sign, digits around the decimal point and an
 // optional exponent, right-justified in the width, or asterisks when it does not fit.
 
-#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,7 +27,10 @@ struct RealField {
 };
 
 // The sign a number gets: '-' when the sign bit is set, '+' under SP, else none.
-char sign_of(float value, bool plus_sign);
+inline char sign_of(float value, bool plus_sign) {
+  if (std::signbit(value)) return '-';
+  return plus_sign ? '+' : '\0';
+}
 
 // Gives the field the exponent: letter, sign and two digits when exponent_digits is 0 (three
 // digits and no letter beyond 99), else letter, sign and exponent_digits digits. False when the

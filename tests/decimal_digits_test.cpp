@@ -1,0 +1,221 @@
+#include "decimal_digits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace signal_file::detail {
+namespace {
+
+float from_parts(std::uint32_t biased_exponent, std::uint32_t significand) {
+  return std::bit_cast<float>((biased_exponent << 23) | significand);
+}
+
+// "d1d2...e<exponent>" without trailing zeros, or "0": equal strings mean equal values.
+std::string normalized(const DecimalDigits& rounded) {
+  int count = rounded.count;
+  while (count > 0 && rounded.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
+  if (count == 0) return "0";
+  return std::string(rounded.digits.data(), static_cast<std::size_t>(count)) + "e" +
+         std::to_string(rounded.exponent);
+}
+
+// The same form from the text std::to_chars writes with a precision.
+std::string normalized(std::string_view text) {
+  std::string digits;
+  int exponent = 0;
+  bool before_point = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      before_point = false;
+    } else if (c == 'e') {
+      exponent += std::stoi(std::string(text.substr(i + 1)));
+      break;
+    } else if (digits.empty() && c == '0') {
+      if (!before_point) --exponent;
+    } else {
+      digits += c;
+      if (before_point) ++exponent;
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.empty()) return "0";
+  return digits + "e" + std::to_string(exponent);
+}
+
+std::string to_chars_fixed(float value, int places) {
+  std::array<char, 256> text;
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value),
+                                    std::chars_format::fixed, places);
+  return normalized(std::string_view(text.data(), static_cast<std::size_t>(result.ptr - text.data())));
+}
+
+std::string to_chars_scientific(float value, int significant) {
+  std::array<char, 256> text;
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value),
+                                    std::chars_format::scientific, significant - 1);
+  return normalized(std::string_view(text.data(), static_cast<std::size_t>(result.ptr - text.data())));
+}
+
+// Every exponent with its extreme and random significands, powers of ten and their
+// neighbours, and both signs.
+std::vector<float> dense_sample() {
+  std::mt19937 random(20240611);
+  std::vector<float> sample;
+  for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
+    for (const std::uint32_t significand : {0u, 1u, 0x400000u, 0x7fffffu}) {
+      sample.push_back(from_parts(exponent, significand));
+    }
+    for (int i = 0; i < 40; ++i) sample.push_back(from_parts(exponent, random() & 0x7fffffu));
+  }
+  for (float power = 1e-38f; power < 1e38f; power *= 10.0f) {
+    sample.push_back(power);
+    sample.push_back(std::nextafter(power, 0.0f));
+    sample.push_back(std::nextafter(power, INFINITY));
+  }
+  for (std::size_t i = 0, n = sample.size(); i < n; i += 3) sample.push_back(-sample[i]);
+  return sample;
+}
+
+// Values whose exact decimal expansion ends in a 5 at 1 to 10 places after the point:
+// odd multiples of 2^-(p+1), each with its neighbours one unit in the last place away.
+std::vector<float> ties_and_neighbours() {
+  std::mt19937 random(7);
+  std::vector<float> sample;
+  for (int places = 0; places <= 9; ++places) {
+    const float unit = std::ldexp(1.0f, -(places + 1));
+    for (int i = 0; i < 300; ++i) {
+      const std::uint32_t odd = 2 * (i < 150 ? static_cast<std::uint32_t>(i) : random() & 0x7fffffu) + 1;
+      const float tie = static_cast<float>(odd) * unit;  // odd < 2^24: exact
+      sample.push_back(tie);
+      sample.push_back(std::nextafter(tie, 0.0f));
+      sample.push_back(std::nextafter(tie, INFINITY));
+    }
+  }
+  // Ties of significant digits at the integer end: 25, 35, 125, 2500000, ...
+  for (std::uint32_t n = 1; n < 100000; n = n * 3 + 1) {
+    for (std::uint32_t scale = 1; scale <= 1000000; scale *= 10) {
+      const auto tie = static_cast<float>((10 * n + 5) * std::uint64_t{scale});
+      sample.push_back(tie);
+      sample.push_back(std::nextafter(tie, 0.0f));
+      sample.push_back(std::nextafter(tie, INFINITY));
+    }
+  }
+  return sample;
+}
+
+// Where the fast conversion applies it must give the general one's value, and both must give
+// what std::to_chars gives with the same precision.
+void expect_fixed_paths_agree(float value, int places) {
+  DecimalDigits general;
+  fixed_digits_general(value, places, general);
+  DecimalDigits fast;
+  if (fixed_digits_fast(value, places, fast)) {
+    ASSERT_EQ(normalized(fast), normalized(general))
+        << "bits " << std::hex << std::bit_cast<std::uint32_t>(value) << std::dec << " places " << places;
+  }
+  if (places >= 0) {
+    ASSERT_EQ(normalized(general), to_chars_fixed(value, places))
+        << "bits " << std::hex << std::bit_cast<std::uint32_t>(value) << std::dec << " places " << places;
+  }
+}
+
+void expect_scientific_paths_agree(float value, int significant) {
+  DecimalDigits general;
+  scientific_digits_general(value, significant, general);
+  DecimalDigits fast;
+  if (scientific_digits_fast(value, significant, fast)) {
+    ASSERT_EQ(fast.count, value == 0.0f ? 0 : significant);
+    ASSERT_EQ(normalized(fast), normalized(general))
+        << "bits " << std::hex << std::bit_cast<std::uint32_t>(value) << std::dec << " digits " << significant;
+  }
+  ASSERT_EQ(normalized(general), to_chars_scientific(value, significant))
+      << "bits " << std::hex << std::bit_cast<std::uint32_t>(value) << std::dec << " digits " << significant;
+}
+
+// The exact tie of a value: the place of its last significant digit, one place coarser.
+void expect_paths_agree_at_own_tie(float value) {
+  DecimalDigits exact;
+  fixed_digits_general(value, 200, exact);
+  if (exact.count < 2) return;
+  expect_fixed_paths_agree(value, exact.count - exact.exponent - 1);
+  expect_scientific_paths_agree(value, exact.count - 1);
+}
+
+// F and G's F form: places d + k after the point, negative under a negative scale factor.
+TEST(DecimalDigits, FixedFastAndGeneralAgreeOverAllExponents) {
+  for (const float value : dense_sample()) {
+    for (int places = -12; places <= 24; ++places) expect_fixed_paths_agree(value, places);
+  }
+}
+
+TEST(DecimalDigits, FixedFastAndGeneralAgreeOnTiesAndNearTies) {
+  for (const float value : ties_and_neighbours()) {
+    for (int places = 0; places <= 9; ++places) expect_fixed_paths_agree(value, places);
+    expect_paths_agree_at_own_tie(value);
+  }
+}
+
+// E, D, ES, EN and G's E form.
+TEST(DecimalDigits, ScientificFastAndGeneralAgreeOverAllExponents) {
+  for (const float value : dense_sample()) {
+    for (int significant = 1; significant <= 18; ++significant) expect_scientific_paths_agree(value, significant);
+    expect_paths_agree_at_own_tie(value);
+  }
+}
+
+TEST(DecimalDigits, ScientificFastAndGeneralAgreeOnTiesAndNearTies) {
+  for (const float value : ties_and_neighbours()) {
+    for (int significant = 1; significant <= 9; ++significant) expect_scientific_paths_agree(value, significant);
+  }
+}
+
+TEST(DecimalDigits, FastPathCoversTheFormatsInUse) {
+  DecimalDigits rounded;
+  for (const float value : {1.5f, -123.456f, 9999.9995f, 1e-6f, 65504.0f, 1e9f}) {
+    for (int places = 0; places <= 9; ++places) EXPECT_TRUE(fixed_digits_fast(value, places, rounded)) << value;
+    for (int significant = 1; significant <= 9; ++significant) {
+      EXPECT_TRUE(scientific_digits_fast(value, significant, rounded)) << value;
+    }
+  }
+}
+
+struct RoundingCase {
+  float value;
+  int places;
+  std::string_view expected;  // normalized
+};
+
+// Ties go to the even neighbour of the exact binary value; a carry adds a digit.
+TEST(DecimalDigits, RoundsHalfToEvenOnTheExactValue) {
+  const RoundingCase cases[] = {
+      {0.125f, 2, "12e0"},     {0.375f, 2, "38e0"},  {2.5f, 0, "2e1"},       {3.5f, 0, "4e1"},
+      {0.5f, 0, "0"},          {1.5f, 0, "2e1"},     {0.15f, 1, "2e0"},      {9.9996f, 3, "1e2"},
+      {999.5f, 0, "1e4"},      {0.0004f, 3, "0"},    {123.456f, 6, "123456001e3"},
+      {from_parts(0, 1), 45, "1e-44"},  // 2^-149 = 1.4012984...e-45
+  };
+  for (const RoundingCase& c : cases) {
+    DecimalDigits rounded;
+    fixed_digits(c.value, c.places, rounded);
+    EXPECT_EQ(normalized(rounded), c.expected) << c.value << " places " << c.places;
+  }
+}
+
+TEST(DecimalDigits, GeneralPathHoldsEveryDigitOfTheExtremes) {
+  DecimalDigits rounded;
+  fixed_digits_general(from_parts(254, 0x7fffff), 3, rounded);
+  EXPECT_EQ(normalized(rounded), "34028234663852885981170418348451692544e39");
+  fixed_digits_general(from_parts(0, 0x7fffff), 200, rounded);
+  EXPECT_EQ(rounded.count, 112);
+  EXPECT_EQ(rounded.exponent, -37);
+}
+
+}  // namespace
+}  // namespace signal_file::detail
