@@ -20,7 +20,7 @@ struct Answers {
   std::string amplitude = "1.5";
   std::string file_name = "w.dat";
   std::string taper = "n";
-  std::string format;
+  std::string format{};
 };
 
 std::string input_of(const Answers& a) {
@@ -139,7 +139,9 @@ TEST(TelegraphSignal, FullCapacityIsAcceptedInStretchesOfOneSign) {
   std::size_t negative = 0;
   for (std::size_t i = 1; i < samples.size(); ++i) {
     EXPECT_EQ(std::fabs(samples[i]), 1.0f);
-    if ((i - 1) % 3 != 0) EXPECT_EQ(samples[i], samples[i - 1]) << "sample " << i + 1;
+    if ((i - 1) % 3 != 0) {
+      EXPECT_EQ(samples[i], samples[i - 1]) << "sample " << i + 1;
+    }
     negative += samples[i] < 0 ? 1 : 0;
   }
   EXPECT_GT(negative, 50000u);
@@ -147,7 +149,7 @@ TEST(TelegraphSignal, FullCapacityIsAcceptedInStretchesOfOneSign) {
 }
 
 TEST(TelegraphSignal, MoreSamplesThanTheCapacityAreRefusedAtOnce) {
-  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}), {.files = {{"w.dat", "old\n"}}});
+  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}), {.directories = {}, .files = {{"w.dat", "old\n"}}});
   EXPECT_EQ(r.standard_output, " Number of samples?\n");
   expect_one_diagnostic(r, 1, program);
   EXPECT_EQ(r.files, (FileMap{{"w.dat", "old\n"}}));
