@@ -52,6 +52,7 @@ void check_real_format(std::string_view format, std::int32_t count);
 // One transfer into the text target: positions after the output are blank, and output longer
 // than the target keeps the characters that fit.
 void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items);
+void internal_write(std::span<char> target, std::string_view format, std::span<const Item> items);
 template <std::size_t N>
 void internal_write(FixedText<N>& target, std::string_view format, std::initializer_list<Item> items) {
   internal_write(std::span<char>(target.chars()), format, items);
