@@ -13,6 +13,7 @@
 #include "format_faults.hpp"
 #include "format_parse.hpp"
 #include "format_walk.hpp"
+#include "formatted_write.hpp"
 #include "output_channel.hpp"
 #include "record.hpp"
 #include "signal_file/run_control.hpp"
@@ -188,6 +189,11 @@ OutputChannel& output_channel(Channel channel) {
 }
 
 }  // namespace
+
+void formatted_write(OutputChannel& channel, std::string_view format, std::span<const float> reals) {
+  transfer(format, TransferItems(reals), {&channel, {}});
+}
+
 }  // namespace detail
 
 void formatted_write(Channel channel, std::string_view format, std::initializer_list<Item> items) {
@@ -199,7 +205,7 @@ void formatted_write(Channel channel, std::string_view format, std::span<const I
 }
 
 void formatted_write(Channel channel, std::string_view format, std::span<const float> reals) {
-  detail::transfer(format, detail::TransferItems(reals), {&detail::output_channel(channel), {}});
+  detail::formatted_write(detail::output_channel(channel), format, reals);
 }
 
 void check_real_format(std::string_view format, std::int32_t count) {
