@@ -26,13 +26,13 @@ FixedText<format_length> requested_format;
 const FixedText<title_length> title("     Test signal");
 FixedText<1> answer;
 
-std::int32_t n;     // sample count
-float dt;           // sampling interval
-float period;       // in the unit of dt
+std::int32_t n;  // sample count
+float dt;        // sampling interval
+float period;    // in the unit of dt
 float amplitude;
-std::int32_t np;    // samples per period
-std::int32_t nh;    // samples per half period
-std::int32_t nq;    // samples per quarter period
+std::int32_t np;  // samples per period
+std::int32_t nh;  // samples per half period
+std::int32_t nq;  // samples per quarter period
 
 }  // namespace
 
@@ -76,8 +76,8 @@ int main() {
     if (nh == 0 && n >= 1) {
       if (period == 0.0f) stop_run();
       fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period
-                                                     << " is refused: it is shorter than one sampling interval ("
-                                                     << dt << ").");
+                                                     << " is refused: it is shorter than one sampling interval (" << dt
+                                                     << ").");
     }
 
     list_write(Channel::console_output, "Amplitude?");
