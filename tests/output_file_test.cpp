@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <filesystem>
@@ -105,6 +107,19 @@ TEST_F(OutputFile, AnEndOfTheRunWhileWritingRemovesTheTemporaryAndKeepsTheEarlie
         fail_run(ExitStatus::reply_refused, "stopped while writing.");
       },
       testing::ExitedWithCode(1), "stopped while writing");
+  EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
+}
+
+TEST_F(OutputFile, ASignalThatEndsTheRunWhileWritingRemovesTheTemporary) {
+  make_file("sig.dat", "earlier\n");
+  EXPECT_EXIT(
+      {
+        open_output_file(path("sig.dat"));
+        detail::signal_file_channel().write_record("partial");
+        detail::signal_file_channel().flush();
+        ::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
 }
 
