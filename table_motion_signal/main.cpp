@@ -24,16 +24,6 @@ FixedText<format_length> requested_format;
 const FixedText<title_length> title("     Test signal");
 FixedText<1> answer;
 
-// The whole number of samples in `seconds`, truncated toward zero; a quotient that is not finite
-// or lies outside the 32-bit range refuses the reply.
-std::int32_t samples_in(float seconds, float sampling_interval, std::string_view what) {
-  const float quotient = seconds / sampling_interval;
-  if (const auto count = truncated_int32(quotient)) return *count;
-  fail_run(ExitStatus::reply_refused, Sentence() << what << " of " << seconds << " s at a sampling interval of "
-                                                 << sampling_interval << " s gives " << quotient
-                                                 << " samples, outside the range of whole sample counts.");
-}
-
 }  // namespace
 
 int main() {
@@ -68,12 +58,28 @@ int main() {
     ++c;
     internal_write(comments.at(c), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)", {h, amplitude});
 
-    const std::int32_t pulse_length = samples_in(h, dt, "the half-period");
-    const std::int32_t event_interval = samples_in(5.0f, dt, "the event interval");
+    // Both counts truncate the 32-bit quotient toward zero; one that is not finite or lies outside
+    // the 32-bit range is no count at all.
+    const float intervals_in_5_s = 5.0f / dt;
+    const auto whole_intervals_in_5_s = truncated_int32(intervals_in_5_s);
+    if (!whole_intervals_in_5_s) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the sampling interval " << dt << " is refused: 5 s make "
+                                                     << intervals_in_5_s
+                                                     << " sampling intervals, beyond the range of a 32-bit count.");
+    }
+    const float intervals_in_h = h / dt;
+    const auto whole_intervals_in_h = truncated_int32(intervals_in_h);
+    if (!whole_intervals_in_h) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: it holds "
+                                                     << intervals_in_h << " sampling intervals of " << dt
+                                                     << ", beyond the range of a 32-bit count.");
+    }
+    const std::int32_t pulse_length = *whole_intervals_in_h;
+    const std::int32_t event_interval = *whole_intervals_in_5_s;
     if (pulse_length >= event_interval) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period of " << pulse_length
-                                                     << " samples is not shorter than the event interval of "
-                                                     << event_interval << " samples (5 s).");
+      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: its " << pulse_length
+                                                     << " samples are not fewer than the " << event_interval
+                                                     << " samples of the 5 s event interval.");
     }
 
     // Pulses have samples only when 1 <= L < M, so M >= 2 divides safely; the count is formed in

@@ -42,7 +42,7 @@ int main() {
   if (clock_interval < 1) {
     list_write(Channel::default_output, "impossible clock interval");
     fail_run(ExitStatus::reply_refused,
-             Sentence() << "the clock interval " << clock_interval << " is less than 1 sample.");
+             Sentence() << "the clock interval " << clock_interval << " is refused: it must be at least 1 sample.");
   }
 
   float amplitude = 0.0f;

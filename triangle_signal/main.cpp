@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
@@ -46,10 +47,7 @@ int main() {
 
     list_write(Channel::console_output, "Number of samples?");
     list_read(Channel::console_input, n);
-    if (n > sample_capacity) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the number of samples " << n << " is refused: at most "
-                                                     << sample_capacity << " samples can be made.");
-    }
+    check_sample_count(n, samples);
 
     list_write(Channel::console_output, "Sampling interval?");
     list_read(Channel::console_input, dt);
