@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "signal_file_reading.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "signal_file_reading.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {
