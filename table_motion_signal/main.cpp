@@ -44,7 +44,7 @@ int main() {
     list_read(Channel::console_input, dt);
 
     const float pi = two_pi() / 2.0f;
-    std::int32_t c = 0;
+    std::int32_t comment_count = 0;
     float f = 0.5f;
     for (std::int32_t i = 1; i <= n; ++i) samples.at(i) = 0.0f;
 
@@ -55,8 +55,9 @@ int main() {
     list_write(Channel::console_output, "Amplitude?");
     list_read(Channel::console_input, amplitude);
 
-    ++c;
-    internal_write(comments.at(c), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)", {h, amplitude});
+    ++comment_count;
+    internal_write(comments.at(comment_count), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)",
+                   {h, amplitude});
 
     // Both counts truncate the 32-bit quotient toward zero; one that is not finite or lies outside
     // the 32-bit range is no count at all.
@@ -100,7 +101,7 @@ int main() {
 
     formatted_write(Channel::console_output, "(a)", {"format? <cr>=(8f9.3):"sv});
     text_read(Channel::console_input, "(a20)", requested_format);
-    write_signal_file(file_name, comments, c, requested_format, title, n, dt, samples);
+    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
 
     formatted_write(Channel::console_output, "(a)", {"Done. Another signal? (y/n)"sv});
     accept_end_of_input_at_next_read();

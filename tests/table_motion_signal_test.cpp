@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "signal_file_reading.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {
@@ -32,7 +33,8 @@ ProgramRun run(const Signal& signal) { return run_program(PROGRAM_PATH, answers_
 const std::string title_line = records({"      Test signal                   |"});
 const std::string prompts_to_n = records({" Filename for the test signal?|", " Number of samples?|"});
 const std::string prompts_to_amplitude =
-    prompts_to_n + records({" Sampling interval?|", " simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
+    prompts_to_n +
+    records({" Sampling interval?|", " simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
 
 std::string dialog_of_one_signal(const std::string& file_name, const std::string& format) {
   return prompts_to_amplitude + records({"format? <cr>=(8f9.3):|"}) + "Signal is written into file " + file_name +
@@ -40,7 +42,8 @@ std::string dialog_of_one_signal(const std::string& file_name, const std::string
          "\n" + records({"Done. Another signal? (y/n)|"});
 }
 
-std::string file_of(const std::string& comment, const std::string& header, std::initializer_list<std::string_view> data) {
+std::string file_of(const std::string& comment, const std::string& header,
+                    std::initializer_list<std::string_view> data) {
   return records({"     Test signal                   |", comment, header}) + records(data);
 }
 

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "signal_file_reading.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {
@@ -149,7 +148,8 @@ TEST(TelegraphSignal, FullCapacityIsAcceptedInStretchesOfOneSign) {
 }
 
 TEST(TelegraphSignal, MoreSamplesThanTheCapacityAreRefusedAtOnce) {
-  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}), {.directories = {}, .files = {{"w.dat", "old\n"}}});
+  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}),
+                                   {.directories = {}, .files = {{"w.dat", "old\n"}}});
   EXPECT_EQ(r.standard_output, " Number of samples?\n");
   EXPECT_EQ(r.standard_error,
             program + ": the number of samples 120001 is refused: at most 120000 samples can be made.\n");
