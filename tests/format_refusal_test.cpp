@@ -9,6 +9,7 @@
 
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
+#include "transfer.hpp"
 #include "output_channel.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -29,6 +30,21 @@ TEST(FormatRefusalDeathTest, EveryRecordedRefusalEndsTheRunNamingTheColumnAndWha
     EXPECT_EXIT(formatted_write(Channel::signal_file, refusal.format, std::span<const Item>(items)),
                 ::testing::ExitedWithCode(1), "^: the format \".*\" is invalid (for item [0-9]+ )?at column [0-9]+: .*expected.*\\.\n$")
         << refusal.line;
+  }
+}
+
+// The runtime's "syntax" refusals are faults of the format (its scale-factor check among them),
+// its "mismatch" refusals faults of the items against the format.
+TEST(FormatRefusal, EveryRecordedRefusalIsFoundAsAFaultOfTheSameKind) {
+  using Kind = detail::TransferFault::Kind;
+  for (const auto& refusal : recorded_refusals()) {
+    const std::vector<Item> items = testing::items_of(refusal.items);
+    const detail::TransferFault fault =
+        detail::check_transfer(refusal.format, detail::TransferItems(std::span<const Item>(items)), false);
+    const bool syntax = fault.kind == Kind::format || fault.kind == Kind::scale_factor;
+    const bool mismatch = fault.kind == Kind::unsuited_item || fault.kind == Kind::no_data_to_revert;
+    EXPECT_TRUE(refusal.reason == "syntax" ? syntax : mismatch) << refusal.line;
+    EXPECT_GT(fault.column, 0) << refusal.line;
   }
 }
 
