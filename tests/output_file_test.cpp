@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -105,6 +106,19 @@ TEST_F(OutputFile, AnEndOfTheRunWhileWritingRemovesTheTemporaryAndKeepsTheEarlie
         fail_run(ExitStatus::reply_refused, "stopped while writing.");
       },
       testing::ExitedWithCode(1), "stopped while writing");
+  EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
+}
+
+TEST_F(OutputFile, ASignalThatEndsTheRunWhileWritingRemovesTheTemporary) {
+  make_file("sig.dat", "earlier\n");
+  EXPECT_EXIT(
+      {
+        open_output_file(path("sig.dat"));
+        detail::signal_file_channel().write_record("partial");
+        detail::signal_file_channel().flush();
+        ::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
 }
 
