@@ -25,13 +25,13 @@ FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     Test signal");
 
-std::int32_t n;     // sample count
-float dt;           // sampling interval
-float period;       // in the unit of dt
+std::int32_t n;  // sample count
+float dt;        // sampling interval
+float period;    // in the unit of dt
 float amplitude;
-std::int32_t np;    // samples per period
-std::int32_t nh;    // samples per half period
-std::int32_t nq;    // samples per quarter period
+std::int32_t np;  // samples per period
+std::int32_t nh;  // samples per half period
+std::int32_t nq;  // samples per quarter period
 
 }  // namespace
 
@@ -68,8 +68,8 @@ int main() {
     if (nh == 0 && n >= 1) {
       if (period == 0.0f) stop_run();
       fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period
-                                                     << " is refused: it is shorter than one sampling interval ("
-                                                     << dt << ").");
+                                                     << " is refused: it is shorter than one sampling interval (" << dt
+                                                     << ").");
     }
 
     ask_number("Amplitude?", amplitude);
