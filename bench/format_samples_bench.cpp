@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formatted_write.hpp"
 #include "output_channel.hpp"
+#include "transfer.hpp"
 
 namespace {
 
@@ -66,10 +66,14 @@ const std::vector<float> samples = varied_samples();
 // Room for every case's records: the widest field, a line end per value.
 std::vector<char> memory(sample_count * 16);
 
+// A transfer as formatted_write makes it, checked whole and then written, into a memory channel.
 std::string_view engine_records(const Case& c) {
-  static signal_file::detail::OutputChannel channel(-1);
+  namespace detail = signal_file::detail;
+  static detail::OutputChannel channel(-1);
   channel.connect(memory);
-  signal_file::detail::formatted_write(channel, c.format, samples);
+  const detail::TransferItems items(samples);
+  if (detail::check_transfer(c.format, items, false)) std::abort();
+  detail::write_transfer(items, {&channel, {}, false});
   channel.flush();
   return channel.memory_written();
 }
