@@ -36,10 +36,22 @@ std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float valu
 // digits (at most 112 significant ones, at most 39 before the point), so counts are capped there.
 std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256)); }
 
-std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int64_t trailing_blanks = 0) {
+// The short field is written straight from the rounded integer; anything else (F0.d, many
+// digits, huge magnitudes, a dropped leading zero, asterisks) takes the general way.
+constexpr std::int32_t max_short_fraction = 19;
+
+std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int32_t trailing_blanks = 0) {
+  const char sign = sign_of(value, edit.plus_sign);
+  const std::int32_t places = capped_places(std::int64_t{edit.digits} + edit.scale);
+  std::uint64_t n = 0;
+  if (edit.width > 0 && edit.digits <= max_short_fraction && fixed_integer_fast(value, places, n) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign, .digits = n, .fraction_length = edit.digits, .trailing_blanks = trailing_blanks})) {
+    return static_cast<std::size_t>(edit.width);
+  }
   DecimalDigits digits;
-  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  fixed_digits(value, places, digits);
+  RealField field{.sign = sign, .digits = &digits};
   const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
   field.integer_length = std::max<std::int64_t>(point, 0);
   field.first = point - field.integer_length;
@@ -48,34 +60,37 @@ std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, 
   return write_real_field(out, edit.width, field);
 }
 
-// E and D: the kP scale moves k digits before the point (k > 0) or puts -k zeros after it.
+// E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
+// or -k zeros after it.
 std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t significant = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (significant < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
+  const char sign = sign_of(value, edit.plus_sign);
+  const std::int64_t fraction_length = k > 0 ? std::int64_t{edit.digits} - k + 1 : edit.digits;
+  std::uint64_t n = 0;
+  std::int32_t exponent = 0;
+  Exponent part;
+  if (edit.width > 0 && fraction_length <= max_short_fraction &&
+      scientific_integer_fast(value, capped_places(significant), n, exponent) &&
+      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, part) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign,
+                              .digits = n,
+                              .fraction_length = static_cast<std::int32_t>(fraction_length),
+                              .integer_length = std::max(k, 1),
+                              .exponent = part})) {
+    return static_cast<std::size_t>(edit.width);
+  }
   DecimalDigits digits;
   scientific_digits(value, capped_places(significant), digits);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
-  if (k > 0) {
-    field.integer_length = k;
-    field.fraction_length = std::int64_t{edit.digits} - k + 1;
-  } else {
-    field.first = k;
-    field.fraction_length = edit.digits;
+  RealField field{.sign = sign, .digits = &digits};
+  field.integer_length = std::max(k, 0);
+  field.first = std::min(k, 0);
+  field.fraction_length = fraction_length;
+  if (!exponent_part(letter, digits.count == 0 ? 0 : digits.exponent - k, edit.exponent_digits, field.exponent)) {
+    return write_asterisks(out, edit.width);
   }
-  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - k;
-  if (!set_exponent(field, letter, exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
-  return write_real_field(out, edit.width, field);
-}
-
-std::size_t edit_real_es(std::span<char> out, const RealEdit& edit, float value) {
-  DecimalDigits digits;
-  scientific_digits(value, capped_places(std::int64_t{edit.digits} + 1), digits);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
-  field.integer_length = 1;
-  field.fraction_length = edit.digits;
-  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - 1;
-  if (!set_exponent(field, 'E', exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
   return write_real_field(out, edit.width, field);
 }
 
@@ -93,7 +108,7 @@ std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value)
   field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
   field.fraction_length = edit.digits;
   const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
-  if (!set_exponent(field, 'E', exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
+  if (!exponent_part('E', exponent, edit.exponent_digits, field.exponent)) return write_asterisks(out, edit.width);
   return write_real_field(out, edit.width, field);
 }
 
@@ -162,7 +177,7 @@ std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) 
   RealEdit fixed = edit;
   fixed.scale = 0;
   fixed.digits = static_cast<std::int32_t>(*places);
-  return edit_real_f(out, fixed, value, std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1));
+  return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
 }
 
 }  // namespace
@@ -191,8 +206,11 @@ std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
       return edit_real_e(out, edit, value, 'E');
     case RealDescriptor::d:
       return edit_real_e(out, edit, value, 'D');
-    case RealDescriptor::es:
-      return edit_real_es(out, edit, value);
+    case RealDescriptor::es: {
+      RealEdit scientific = edit;
+      scientific.scale = 1;
+      return edit_real_e(out, scientific, value, 'E');
+    }
     case RealDescriptor::en:
       return edit_real_en(out, edit, value);
     case RealDescriptor::g:

@@ -25,15 +25,29 @@ char* put_copy(char* p, const char* from, std::int64_t n) {
   return p + size;
 }
 
+// Fills from a register: two overlapping stores cover 1 to 16 characters.
 char* put_fill(char* p, char c, std::int64_t n) {
   if (n <= 0) return p;
+  const auto size = static_cast<std::size_t>(n);
   if (n > 16) {
-    std::memset(p, c, static_cast<std::size_t>(n));
-    return p + n;
+    std::memset(p, c, size);
+  } else if (n >= 8) {
+    const std::uint64_t run = 0x0101010101010101u * static_cast<unsigned char>(c);
+    std::memcpy(p, &run, 8);
+    std::memcpy(p + size - 8, &run, 8);
+  } else if (n >= 2) {
+    const std::uint32_t run = 0x01010101u * static_cast<unsigned char>(c);
+    if (n >= 4) {
+      std::memcpy(p, &run, 4);
+      std::memcpy(p + size - 4, &run, 4);
+    } else {
+      std::memcpy(p, &run, 2);
+      std::memcpy(p + size - 2, &run, 2);
+    }
+  } else {
+    *p = c;
   }
-  std::array<char, 16> run;
-  run.fill(c);
-  return put_copy(p, run.data(), n);
+  return p + size;
 }
 
 // Writes positions [from, to) of the rounded digits, 0 outside those held.
@@ -46,19 +60,32 @@ char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::i
   return put_fill(p, '0', to - held_to);
 }
 
+std::int64_t exponent_length(const Exponent& exponent) {
+  if (exponent.digits == 0) return 0;
+  return (exponent.letter != '\0') + 1 + std::int64_t{exponent.digits};
+}
+
+// Writes the exponent part so that it ends at end; returns where it begins.
+char* put_exponent_before(char* end, const Exponent& exponent) {
+  if (exponent.digits == 0) return end;
+  std::uint64_t magnitude = static_cast<std::uint64_t>(exponent.value < 0 ? -std::int64_t{exponent.value} : exponent.value);
+  char* p = put_last_digits(end, magnitude, exponent.digits);
+  *--p = exponent.value < 0 ? '-' : '+';
+  if (exponent.letter != '\0') *--p = exponent.letter;
+  return p;
+}
+
 }  // namespace
 
-bool set_exponent(RealField& field, char letter, std::int32_t exponent, std::int32_t exponent_digits) {
+bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, Exponent& part) {
   const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
-  field.exponent = exponent;
-  field.exponent_letter = letter;
+  part = {letter, exponent, exponent_digits};
   if (exponent_digits == 0) {
     if (magnitude > 999) return false;
-    field.exponent_digits = magnitude > 99 ? 3 : 2;
-    if (magnitude > 99) field.exponent_letter = '\0';
+    part.digits = magnitude > 99 ? 3 : 2;
+    if (magnitude > 99) part.letter = '\0';
     return true;
   }
-  field.exponent_digits = exponent_digits;
   std::int32_t limit = 1;
   for (std::int32_t i = 0; i < exponent_digits && limit <= magnitude; ++i) limit *= 10;
   return magnitude < limit;
@@ -85,9 +112,7 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
   std::int64_t length = (field.sign != '\0') + field.integer_length + 1 +
                         field.fraction_length + field.trailing_blanks;
-  if (field.exponent_digits > 0) {
-    length += (field.exponent_letter != '\0') + 1 + std::int64_t{field.exponent_digits};
-  }
+  length += exponent_length(field.exponent);
   const bool leading_zero =
       field.integer_length == 0 && (width == 0 ? field.fraction_length == 0 : length < width);
   length += leading_zero;
@@ -104,19 +129,29 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   p = put_digits(p, *field.digits, field.first, point);
   *p++ = '.';
   p = put_digits(p, *field.digits, point, point + field.fraction_length);
-  if (field.exponent_digits > 0) {
-    if (field.exponent_letter != '\0') *p++ = field.exponent_letter;
-    *p++ = field.exponent < 0 ? '-' : '+';
-    std::int32_t magnitude = field.exponent < 0 ? -field.exponent : field.exponent;
-    char* end = p + field.exponent_digits;
-    for (char* q = end; q != p;) {
-      *--q = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    }
-    p = end;
-  }
+  p += exponent_length(field.exponent);
+  put_exponent_before(p, field.exponent);
   put_fill(p, ' ', field.trailing_blanks);
   return static_cast<std::size_t>(total);
+}
+
+bool write_short_real_field(std::span<char> out, std::int32_t width, const ShortRealField& field) {
+  // Digits that fit before the point; n fits when it is below 10^(fraction + room).
+  const std::int64_t room = std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) -
+                            field.trailing_blanks - field.fraction_length;
+  if (room < field.integer_length || static_cast<std::size_t>(width) > out.size()) return false;
+  const std::int64_t digit_room = field.fraction_length + room;
+  if (digit_room < 20 && field.digits >= powers_of_ten_64[static_cast<std::size_t>(digit_room)]) return false;
+  put_fill(out.data(), ' ', width);
+  char* p = put_exponent_before(out.data() + width - field.trailing_blanks, field.exponent);
+  std::uint64_t rest = field.digits;
+  p = put_last_digits(p, rest, field.fraction_length);
+  *--p = '.';
+  char* const point = p;
+  p = put_all_digits(p, rest);
+  while (point - p < field.integer_length) *--p = '0';
+  if (field.sign != '\0') *--p = field.sign;
+  return true;
 }
 
 }  // namespace signal_file::detail
