@@ -51,8 +51,9 @@ inline bool scale_narrow(BinaryParts parts, int power, NarrowScaled& scaled) {
   return true;
 }
 
+// Branch-free: which way a value rounds is as good as random.
 inline std::uint64_t round_half_even(std::uint64_t whole, int against_half) {
-  return whole + ((against_half > 0 || (against_half == 0 && (whole & 1) != 0)) ? 1 : 0);
+  return whole + (static_cast<std::uint64_t>(against_half > 0) | (static_cast<std::uint64_t>(against_half == 0) & whole));
 }
 
 inline bool round_narrow(BinaryParts parts, int power, std::uint64_t& n) {

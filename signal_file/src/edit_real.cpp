@@ -1,9 +1,9 @@
 #include "edit_real.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 #include "decimal_digits.hpp"
@@ -121,62 +121,45 @@ constexpr std::array<float, 39> float_powers_of_ten = [] {
 }();
 
 float float_power_of_ten(std::int64_t n) {
-  if (n < 0) return static_cast<float>(1.0 / static_cast<double>(float_power_of_ten(-n)));
   return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
 }
 
 // G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
-// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i and
-// i + 1 digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
+// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
+// and i digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
 // other side than the exactly rounded value would. Gives the F form's digits after the point,
-// or nothing for the E form.
-std::optional<std::int64_t> g_f_form_places(const RealEdit& edit, float value) {
+// or e_form. (Not an optional: that comes back through memory, slowly, on this hot path.)
+constexpr std::int64_t e_form = -1;
+
+std::int64_t g_f_form_places(const RealEdit& edit, float value) {
   const std::int64_t d = edit.digits;
-  if (d <= 0) return std::nullopt;
+  if (d <= 0) return e_form;
   if (value == 0.0f) return d - 1;
   const float m = std::fabs(value);
   const float exp_d = float_power_of_ten(d);
   const float r_sc = 1.0f - 0.5f / exp_d;
   const auto low_bound = static_cast<float>(0.1 * static_cast<double>(r_sc));
-  if (m < low_bound || 0.5f >= exp_d - m) return std::nullopt;
-  // The runtime's binary search for the number of digits before the point, plus one.
+  if (m < low_bound || 0.5f >= exp_d - m) return e_form;
+  // The runtime finds the first bound above m by bisection; the bounds increase, so a start
+  // from the binary exponent and a step or two find the same one.
+  const auto bound = [&](std::int64_t i) { return float_power_of_ten(i - 1) * r_sc; };
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
-  std::int64_t low = 0;
-  std::int64_t high = last;
-  std::int64_t lower = 0;
-  std::int64_t upper = last;
-  std::int64_t mid = 0;
-  while (low <= high) {
-    mid = (low + high) / 2;
-    const float bound = float_power_of_ten(mid - 1) * r_sc;
-    if (m < bound) {
-      upper = mid;
-      if (upper == lower + 1) break;
-      high = mid - 1;
-    } else if (m > bound) {
-      lower = mid;
-      if (upper == lower + 1) {
-        ++mid;
-        break;
-      }
-      low = mid + 1;
-    } else {
-      ++mid;
-      break;
-    }
-  }
-  return d + 1 - mid;
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
+  std::int64_t i = std::clamp<std::int64_t>(((binary_exponent * 315653) >> 20) + 2, 1, last);
+  while (i > 1 && m < bound(i - 1)) --i;
+  while (i < last && m >= bound(i)) ++i;
+  return d + 1 - i;
 }
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
 std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
-  const std::optional<std::int64_t> places = g_f_form_places(edit, value);
-  if (!places) return edit_real_e(out, edit, value, 'E');
+  const std::int64_t places = g_f_form_places(edit, value);
+  if (places == e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
   RealEdit fixed = edit;
   fixed.scale = 0;
-  fixed.digits = static_cast<std::int32_t>(*places);
+  fixed.digits = static_cast<std::int32_t>(places);
   return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
 }
 
@@ -189,7 +172,7 @@ bool real_edit_allowed(const RealEdit& edit, float value) {
     case RealDescriptor::d:
       break;
     case RealDescriptor::g:
-      if (g_f_form_places(edit, value)) return true;
+      if (g_f_form_places(edit, value) != e_form) return true;
       break;
     default:
       return true;

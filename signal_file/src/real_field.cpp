@@ -150,7 +150,8 @@ bool write_short_real_field(std::span<char> out, std::int32_t width, const Short
   char* const point = p;
   p = put_all_digits(p, rest);
   while (point - p < field.integer_length) *--p = '0';
-  if (field.sign != '\0') *--p = field.sign;
+  // Branch-free, as signs come in any order: a blank stands where no sign goes.
+  if (p != out.data()) p[-1] = field.sign != '\0' ? field.sign : ' ';
   return true;
 }
 
