@@ -97,11 +97,19 @@ bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_
   // with 2^b <= |value| < 2^(b+1).
   const int b = parts.exponent + std::bit_width(parts.significand) - 1;
   exponent = ((b * 315653) >> 20) + 1;
-  Scaled scaled;
-  if (!scale(parts, significant - exponent, scaled)) return false;
   const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
-  if (scaled.whole >= limit && !scale(parts, significant - ++exponent, scaled)) return false;
-  n = round_half_even(static_cast<std::uint64_t>(scaled.whole), scaled.against_half);
+  if (NarrowScaled narrow; scale_narrow(parts, significant - exponent, narrow)) {
+    if (narrow.whole >= limit) {
+      narrow = drop_digit(narrow);
+      ++exponent;
+    }
+    n = round_half_even(narrow.whole, narrow.against_half);
+  } else {
+    Scaled scaled;
+    if (!scale(parts, significant - exponent, scaled)) return false;
+    if (scaled.whole >= limit && !scale(parts, significant - ++exponent, scaled)) return false;
+    n = round_half_even(static_cast<std::uint64_t>(scaled.whole), scaled.against_half);
+  }
   if (n == limit) {
     n /= 10;
     ++exponent;

@@ -39,6 +39,7 @@ inline constexpr int max_narrow_power = 11;
 struct NarrowScaled {
   std::uint64_t whole;
   int against_half;
+  bool exact;  // no fraction at all
 };
 
 inline bool scale_narrow(BinaryParts parts, int power, NarrowScaled& scaled) {
@@ -47,8 +48,16 @@ inline bool scale_narrow(BinaryParts parts, int power, NarrowScaled& scaled) {
   const int shift = -parts.exponent;
   const std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  scaled = {product >> shift, (rest > half) - (rest < half)};
+  scaled = {product >> shift, (rest > half) - (rest < half), rest == 0};
   return true;
+}
+
+// The same value with one digit less: whole / 10, and the dropped digit with the old fraction
+// as the new fraction.
+inline NarrowScaled drop_digit(const NarrowScaled& scaled) {
+  const auto digit = static_cast<int>(scaled.whole % 10);
+  const int against_half = digit != 5 ? (digit > 5) - (digit < 5) : (scaled.exact ? 0 : 1);
+  return {scaled.whole / 10, against_half, digit == 0 && scaled.exact};
 }
 
 // Branch-free: which way a value rounds is as good as random.
