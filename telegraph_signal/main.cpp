@@ -1,3 +1,63 @@
-#include "signal_file/signal_file.hpp"
+// Makes one random-telegraph test signal and stores it in a signal file.
 
-int main() { signal_file::set_program_name("telegraph_signal"); signal_file::stop_run(); }
+#include <cstdint>
+
+#include "signal_file/dialog.hpp"
+#include "signal_file/sample_count.hpp"
+#include "signal_file/sentence.hpp"
+#include "signal_file/signal_file.hpp"
+#include "signal_file/text_io.hpp"
+#include "signal_file/write_signal_file.hpp"
+#include "telegraph_generation.hpp"
+
+using namespace signal_file;
+
+namespace {
+
+telegraph_signal::Samples samples;
+CommentList<2> comments;
+FixedText<file_name_length> file_name;
+FixedText<format_length> requested_format;
+const FixedText<title_length> title("     random-telegraph signal");
+FixedText<50> taper_reply;
+
+}  // namespace
+
+int main() {
+  set_program_name("telegraph_signal");
+
+  std::int32_t n = 0;
+  ask_number("Number of samples?", n);
+  check_sample_count(n, samples);
+
+  float sampling_interval = 0.0f;
+  ask_number("Sampling interval?", sampling_interval);
+
+  std::int32_t clock_interval = 0;
+  ask_number("clock interval as a multiple of the sampling interval:", clock_interval);
+  if (clock_interval < 1) {
+    list_write(Channel::default_output, "impossible clock interval");
+    fail_run(ExitStatus::reply_refused,
+             Sentence() << "the clock interval " << clock_interval << " is refused: it must be at least 1 sample.");
+  }
+
+  float amplitude = 0.0f;
+  ask_number("Amplitude?", amplitude);
+  ask_text("Filename for the test signal?", file_name);
+
+  std::int32_t comment_count = 1;
+  const float clock_seconds = static_cast<float>(clock_interval) * sampling_interval;
+  internal_write(comments.at(1), "('%   clock interval=',f10.3,'sec, amp=',f10.3)", {clock_seconds, amplitude});
+  telegraph_signal::make_telegraph_samples(samples, n, clock_interval, amplitude, uniform_random);
+
+  ask_text("Apply sine taper? (y/n):", taper_reply);
+  if (taper_reply == "y") {
+    telegraph_signal::apply_sine_taper(samples, n);
+    comment_count = 2;
+    internal_write(comments.at(2), "('%  sine taper applied')", {});
+  }
+
+  ask_format("Fortran format, default <cr>= (8f9.3) :", requested_format);
+  write_signal_file(file_name, comments, comment_count, requested_format, title, n, sampling_interval, samples);
+  stop_run();
+}

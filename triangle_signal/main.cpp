@@ -1,3 +1,104 @@
-#include "signal_file/signal_file.hpp"
+// triangle_signal: makes triangle-wave test signals, a quarter-period ramp from zero followed by
+// a periodic triangle, one signal file per pass of the dialog.
 
-int main() { signal_file::set_program_name("triangle_signal"); signal_file::stop_run(); }
+#include <cstdint>
+
+#include "signal_file/dialog.hpp"
+#include "signal_file/sample_count.hpp"
+#include "signal_file/sentence.hpp"
+#include "signal_file/signal_file.hpp"
+#include "signal_file/text_io.hpp"
+#include "signal_file/whole_numbers.hpp"
+#include "signal_file/write_signal_file.hpp"
+
+namespace {
+
+using namespace signal_file;
+
+constexpr std::int32_t sample_capacity = 66000;
+constexpr std::int32_t comment_capacity = 64;
+
+SampleBuffer<sample_capacity> samples;
+CommentList<comment_capacity> comments;
+std::int32_t comment_count;
+FixedText<file_name_length> file_name;
+FixedText<format_length> requested_format;
+const FixedText<title_length> title("     Test signal");
+
+std::int32_t n;  // sample count
+float dt;        // sampling interval
+float period;    // in the unit of dt
+float amplitude;
+std::int32_t np;  // samples per period
+std::int32_t nh;  // samples per half period
+std::int32_t nq;  // samples per quarter period
+
+}  // namespace
+
+int main() {
+  set_program_name("triangle_signal");
+  list_write(Channel::console_output, title);
+
+  for (;;) {
+    ask_text("Filename for the test signal?", file_name);
+
+    ask_number("Number of samples?", n);
+    check_sample_count(n, samples);
+
+    ask_number("Sampling interval?", dt);
+    if (dt == 0.0f) {
+      fail_run(ExitStatus::reply_refused, "the sampling interval 0 is refused: a signal needs a nonzero one.");
+    }
+    comment_count = 0;
+    for (std::int32_t i = 1; i <= n; ++i) samples.at(i) = 0.0f;
+
+    ask_number("Triangle. Period? [0=no more]:", period);
+    const float q = period / dt;
+    const auto samples_per_period = nearest_int32(q);
+    if (!samples_per_period) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: it holds " << q
+                                                     << " sampling intervals of " << dt
+                                                     << ", beyond the range of a 32-bit count.");
+    }
+    // The halving and quartering of q are exact, so they stay in range when q does.
+    np = *samples_per_period;
+    nh = *nearest_int32(q / 2.0f);
+    nq = *nearest_int32(q / 4.0f);
+    // Below one sampling interval (nh = 0) the periodic part would divide by zero.
+    if (nh == 0 && n >= 1) {
+      if (period == 0.0f) stop_run();
+      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period
+                                                     << " is refused: it is shorter than one sampling interval (" << dt
+                                                     << ").");
+    }
+
+    ask_number("Amplitude?", amplitude);
+
+    comment_count += 1;
+    internal_write(comments.at(comment_count), "('% triangle  per=',f10.3,' amp=',f10.3)", {period, amplitude});
+
+    // The ramp, the first quarter period; it fills samples 1 to nq whatever n is.
+    if (nq >= 1) {
+      samples.check_range(1, nq);
+      for (std::int32_t i = 1; i <= nq; ++i) {
+        const float t = static_cast<float>(i - 1) * dt;
+        samples.at(i) = amplitude * t / period * 4.0f;
+      }
+    }
+
+    // The periodic part; its phase starts one step past the crest that ends the ramp.
+    const std::int64_t period_length = np < 0 ? -std::int64_t{np} : std::int64_t{np};
+    for (std::int32_t i = nq + 1; i <= n; ++i) {
+      float& sample = samples.at(i);
+      const std::int64_t k = std::int64_t{i} + np - nq;
+      const std::int64_t m = k % period_length;
+      const float slope = static_cast<float>(m) * 2.0f / static_cast<float>(nh);
+      sample = m <= nh ? (1.0f - slope) * amplitude : (slope + -3.0f) * amplitude;
+    }
+
+    ask_format("format? <cr>=(8f9.3):", requested_format);
+    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
+
+    if (!another_signal_wanted()) stop_run();
+  }
+}

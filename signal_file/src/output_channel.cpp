@@ -1,5 +1,6 @@
 #include "output_channel.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -10,11 +11,24 @@ void OutputChannel::connect(int fd) {
   fd_ = fd;
   error_ = 0;
   used_ = 0;
+  last_record_length_ = 0;
 }
 
-void OutputChannel::write_record(std::string_view record) {
-  append(record);
+void OutputChannel::write_record(std::string_view record) { write_record({}, record); }
+
+void OutputChannel::write_record(std::string_view lead, std::string_view text) {
+  append(lead);
+  append(text);
   append("\n");
+  remember(lead, text);
+}
+
+void OutputChannel::remember(std::string_view lead, std::string_view text) {
+  const std::size_t lead_kept = std::min(lead.size(), last_record_.size());
+  const std::size_t text_kept = std::min(text.size(), last_record_.size() - lead_kept);
+  std::copy_n(lead.begin(), lead_kept, last_record_.begin());
+  std::copy_n(text.begin(), text_kept, last_record_.begin() + lead_kept);
+  last_record_length_ = lead_kept + text_kept;
 }
 
 void OutputChannel::append(std::string_view bytes) {

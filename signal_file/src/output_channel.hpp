@@ -17,6 +17,10 @@ class OutputChannel {
 
   // Appends the record and its line end.
   void write_record(std::string_view record);
+  // Appends one record made of the lead and the text, and its line end.
+  void write_record(std::string_view lead, std::string_view text);
+  // The first characters of the last record written, so a refused reply can name its prompt.
+  std::string_view last_record() const { return {last_record_.data(), last_record_length_}; }
   // Writes out everything buffered; records the first failure's errno.
   void flush();
   // The errno of the first failed write since connect, or 0.
@@ -24,11 +28,14 @@ class OutputChannel {
 
  private:
   void append(std::string_view bytes);
+  void remember(std::string_view lead, std::string_view text);
 
   int fd_;
   int error_ = 0;
   std::size_t used_ = 0;
   std::array<char, 1 << 16> buffer_{};
+  std::size_t last_record_length_ = 0;
+  std::array<char, 120> last_record_{};
 };
 
 OutputChannel& console_output_channel();

@@ -1,11 +1,12 @@
 #include "output_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +41,7 @@ struct OpenFile {
 
 OpenFile open_file;
 
-std::string_view name_of(const OpenFile& file) { return file.name.data(); }
+std::string_view target_name() { return open_file.name.data(); }
 
 // A message shows at most this much of a name, so that the reason after it always fits.
 constexpr std::size_t shown_name_length = 100;
@@ -74,20 +75,46 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// A run ended by one of these signals while the temporary exists removes it, then ends as the
+// signal would have ended it.
+constexpr std::array ending_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+std::array<struct sigaction, ending_signals.size()> previous_actions{};
+
+extern "C" void remove_temporary_and_reraise(int signal_number) {
+  ::unlink(open_file.temporary_name.data());
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void guard_temporary() {
+  struct sigaction action {};
+  action.sa_handler = remove_temporary_and_reraise;
+  sigfillset(&action.sa_mask);
+  for (std::size_t i = 0; i < ending_signals.size(); ++i) ::sigaction(ending_signals[i], &action, &previous_actions[i]);
+}
+
+void release_temporary() {
+  for (std::size_t i = 0; i < ending_signals.size(); ++i) ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
+}
+
 bool open_temporary(const struct stat* existing) {
-  make_temporary_pattern(name_of(open_file), open_file.temporary_name);
+  make_temporary_pattern(target_name(), open_file.temporary_name);
+  guard_temporary();
   const int fd = ::mkostemp(open_file.temporary_name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    release_temporary();
+    return false;
+  }
   open_file.target = Target::temporary;
   open_file.fd = fd;
   const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : new_file_mode();
-  if (::fchmod(fd, mode) != 0) fail_to_write(name_of(open_file), errno);
+  if (::fchmod(fd, mode) != 0) fail_to_write(target_name(), errno);
   return true;
 }
 
 void open_direct(bool exists) {
   const int fd = ::open(open_file.name.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail_to_write(name_of(open_file), errno);
+  if (fd < 0) fail_to_write(target_name(), errno);
   open_file.target = Target::direct;
   open_file.fd = fd;
   open_file.created = !exists;
@@ -97,7 +124,7 @@ void close_descriptor() {
   const int fd = open_file.fd;
   open_file.fd = -1;
   detail::signal_file_channel().connect(-1);
-  if (::close(fd) != 0 && errno != EINTR) fail_to_write(name_of(open_file), errno);
+  if (::close(fd) != 0 && errno != EINTR) fail_to_write(target_name(), errno);
 }
 
 }  // namespace
@@ -122,6 +149,8 @@ void open_output_file(std::string_view name) {
   // Devices, FIFOs and symbolic links are written in place: replacing them would change what they are.
   struct stat existing {};
   const bool exists = ::lstat(open_file.name.data(), &existing) == 0;
+  // A file the run may not write is not replaced either, though its directory would allow it.
+  if (exists && ::faccessat(AT_FDCWD, open_file.name.data(), W_OK, AT_EACCESS) != 0) fail_to_write(target_name(), errno);
   const bool replaceable = !exists || S_ISREG(existing.st_mode);
   if (!(replaceable && name.back() != '/' && open_temporary(exists ? &existing : nullptr))) open_direct(exists);
   detail::signal_file_channel().connect(open_file.fd);
@@ -131,13 +160,14 @@ void close_output_file() {
   if (open_file.target == Target::none) report_failed_check("the signal file was closed while none was open.");
   detail::OutputChannel& channel = detail::signal_file_channel();
   channel.flush();
-  if (channel.error() != 0) fail_to_write(name_of(open_file), channel.error());
+  if (channel.error() != 0) fail_to_write(target_name(), channel.error());
   if (open_file.target == Target::temporary) {
-    if (::fsync(open_file.fd) != 0) fail_to_write(name_of(open_file), errno);
+    if (::fsync(open_file.fd) != 0) fail_to_write(target_name(), errno);
     close_descriptor();
     if (std::rename(open_file.temporary_name.data(), open_file.name.data()) != 0) {
-      fail_to_write(name_of(open_file), errno);
+      fail_to_write(target_name(), errno);
     }
+    release_temporary();
   } else {
     close_descriptor();
   }
@@ -149,7 +179,10 @@ namespace detail {
 void abandon_output_file() {
   if (open_file.target == Target::none) return;
   if (open_file.fd >= 0) ::close(open_file.fd);
-  if (open_file.target == Target::temporary) ::unlink(open_file.temporary_name.data());
+  if (open_file.target == Target::temporary) {
+    ::unlink(open_file.temporary_name.data());
+    release_temporary();
+  }
   if (open_file.target == Target::direct && open_file.created) ::unlink(open_file.name.data());
   open_file.target = Target::none;
   open_file.fd = -1;

@@ -1,0 +1,54 @@
+#include "console_reader.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace signal_file::detail {
+
+std::optional<LineRead> ConsoleReader::read_line(std::span<char> storage, LeadingBlanks leading) {
+  std::size_t length = 0;
+  const auto store = [&](char c) {
+    if (length < storage.size()) storage[length] = c;
+    ++length;
+  };
+  bool any = false;
+  bool in_leading_blanks = leading == LeadingBlanks::drop;
+  bool pending_cr = false;
+  for (;;) {
+    if (next_ == end_ && !fill()) {
+      if (!any) return std::nullopt;
+      break;
+    }
+    const char c = buffer_[next_++];
+    any = true;
+    if (c == '\n') break;
+    if (in_leading_blanks && (c == ' ' || c == '\t')) continue;
+    in_leading_blanks = false;
+    // A CR is held back until it is known not to end the line.
+    if (pending_cr) store('\r');
+    pending_cr = c == '\r';
+    if (!pending_cr) store(c);
+  }
+  return LineRead{std::min(length, storage.size()), length > storage.size()};
+}
+
+bool ConsoleReader::fill() {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+ConsoleReader& console_reader() {
+  static ConsoleReader reader(STDIN_FILENO);
+  return reader;
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,85 @@
+#include "format_faults.hpp"
+
+#include "format_parse.hpp"
+#include "reply_refusal.hpp"
+#include "signal_file/run_control.hpp"
+#include "signal_file/sentence.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+// A message quotes at most this many characters of a format, so that the reason always fits.
+constexpr std::size_t shown_format_length = 60;
+
+// The format as a message quotes it: trailing blanks dropped, as they mean nothing.
+struct Quoted {
+  std::string_view format;
+};
+
+Sentence& operator<<(Sentence& sentence, const Quoted& quoted_format) {
+  const std::string_view format = quoted_format.format;
+  return sentence << "the format " << quoted(format.substr(0, format.find_last_not_of(' ') + 1), shown_format_length);
+}
+
+Sentence invalid_at(std::string_view format, std::int32_t column) {
+  Sentence sentence;
+  sentence << Quoted{format} << " is invalid at column " << column << ": ";
+  return sentence;
+}
+
+Sentence invalid_for_item_at(std::string_view format, std::int32_t column, std::size_t item) {
+  Sentence sentence;
+  sentence << Quoted{format} << " is invalid for item " << static_cast<std::int32_t>(item) << " at column "
+           << column << ": ";
+  return sentence;
+}
+
+std::string_view expected_for(Item::Kind kind) {
+  switch (kind) {
+    case Item::Kind::integer: return "an I or G edit descriptor was expected for an integer";
+    case Item::Kind::real: return "an F, E, EN, ES, D or G edit descriptor was expected for a real";
+    case Item::Kind::text: break;
+  }
+  return "an A or G edit descriptor was expected for a text";
+}
+
+void append_scale_factor_range(Sentence& sentence, std::int32_t digits) {
+  const std::int32_t lowest = 1 - digits;
+  const std::int32_t highest = digits + 1;
+  if (lowest == highest) {
+    sentence << "a scale factor of " << lowest << "P was expected for this digit count";
+  } else {
+    sentence << "a scale factor from " << lowest << "P to " << highest << "P was expected for this digit count";
+  }
+}
+
+}  // namespace
+
+void report_transfer_fault(std::string_view format, const TransferFault& fault) {
+  using Kind = TransferFault::Kind;
+  if (fault.kind == Kind::second_internal_record) {
+    Sentence sentence;
+    report_failed_check(sentence << Quoted{format} << " begins a second record at column " << fault.column
+                                 << ", but an internal write has only one.");
+  }
+  Sentence sentence = fault.item == 0 ? invalid_at(format, fault.column)
+                                      : invalid_for_item_at(format, fault.column, fault.item);
+  switch (fault.kind) {
+    case Kind::format: sentence << fault.expected; break;
+    case Kind::unsuited_item: sentence << expected_for(fault.item_kind); break;
+    case Kind::scale_factor: append_scale_factor_range(sentence, fault.digits); break;
+    case Kind::no_data_to_revert:
+      sentence << "a data edit descriptor was expected in the part of the format that is repeated for the "
+                  "items left";
+      break;
+    case Kind::record_length:
+      static_assert(max_record_length == 100'000, "the bound is quoted below");
+      sentence << "a record of at most 100000 characters was expected";
+      break;
+    case Kind::none:
+    case Kind::second_internal_record: break;
+  }
+  fail_run(ExitStatus::reply_refused, sentence << ".");
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,87 @@
+#include "format_walk.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+FormatStep step_of(FormatStep::Kind kind, const FormatNode& node) {
+  FormatStep step;
+  step.kind = kind;
+  step.count = node.count;
+  step.column = node.column;
+  return step;
+}
+
+}  // namespace
+
+FormatStep FormatWalker::next_step(bool items_left) {
+  using Kind = FormatStep::Kind;
+  for (;;) {
+    const FormatNode& node = format_.nodes[position_];
+    switch (node.kind) {
+      case NodeKind::group_begin:
+        groups_[depth_++] = {position_, node.count};
+        ++position_;
+        continue;
+      case NodeKind::group_end: {
+        Repeat& group = groups_[depth_ - 1];
+        if (--group.left > 0) {
+          position_ = group.begin + 1;
+        } else {
+          --depth_;
+          ++position_;
+        }
+        continue;
+      }
+      case NodeKind::format_end:
+        if (!items_left) return step_of(Kind::end, node);
+        if (!format_.reversion_has_data) return step_of(Kind::no_data_to_revert, node);
+        // Reversion keeps the scale factor and sign mode in force.
+        position_ = format_.reversion_start;
+        depth_ = 0;
+        return step_of(Kind::record_end, node);
+      case NodeKind::data:
+      case NodeKind::slash: {
+        if (node.kind == NodeKind::data && !items_left) return step_of(Kind::end, node);
+        if (++node_repeats_done_ == node.count) {
+          node_repeats_done_ = 0;
+          ++position_;
+        }
+        if (node.kind == NodeKind::slash) return step_of(Kind::record_end, node);
+        FormatStep step = step_of(Kind::data, node);
+        step.edit = {node.descriptor, node.has_width, node.width, node.digits, node.exponent_digits,
+                     scale_,          plus_sign_,     node.column};
+        return step;
+      }
+      case NodeKind::colon:
+        if (!items_left) return step_of(Kind::end, node);
+        ++position_;
+        continue;
+      case NodeKind::scale:
+        scale_ = node.count;
+        ++position_;
+        continue;
+      case NodeKind::sign_plus:
+      case NodeKind::sign_default:
+        plus_sign_ = node.kind == NodeKind::sign_plus;
+        ++position_;
+        continue;
+      case NodeKind::literal:
+        ++position_;
+      {
+        FormatStep step = step_of(Kind::literal, node);
+        step.text = format_.text_of(node);
+        return step;
+      }
+      case NodeKind::skip:
+      case NodeKind::tab:
+      case NodeKind::tab_left:
+        ++position_;
+        return step_of(node.kind == NodeKind::skip  ? Kind::skip
+                       : node.kind == NodeKind::tab ? Kind::tab
+                                                    : Kind::tab_left,
+                       node);
+    }
+  }
+}
+
+}  // namespace signal_file::detail

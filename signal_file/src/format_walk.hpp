@@ -1,0 +1,66 @@
+#pragma once
+// Walks a parsed format over the items of one transfer: hands each item its data edit with the
+// modes in force, and hands the driver the control edits met on the way.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "format_parse.hpp"
+
+namespace signal_file::detail {
+
+// One data edit descriptor as applied to one item.
+struct DataEdit {
+  DataDescriptor descriptor = DataDescriptor::i;
+  bool has_width = false;
+  std::int32_t width = 0;
+  std::int32_t digits = -1;
+  std::int32_t exponent_digits = 0;
+  std::int32_t scale = 0;   // k of the kP in force
+  bool plus_sign = false;   // SP in force
+  std::int32_t column = 0;  // of the descriptor in the format text
+};
+
+struct FormatStep {
+  enum class Kind {
+    data,            // edit: the next item's edit
+    literal,         // text
+    skip,            // count characters forward (nX, TRn)
+    tab,             // to column count (Tn)
+    tab_left,        // count characters back (TLn)
+    record_end,      // the record is complete and a new one begins
+    end,             // the transfer is complete
+    no_data_to_revert,  // items remain but the part reversion repeats holds no data edit descriptor
+  };
+  Kind kind = Kind::end;
+  DataEdit edit{};
+  std::string_view text;
+  std::int32_t count = 0;
+  std::int32_t column = 0;  // of the node that gave the step
+};
+
+class FormatWalker {
+ public:
+  explicit FormatWalker(const ParsedFormat& format) : format_(format) {}
+
+  // The next step; items_left tells whether an item still waits for a data edit.
+  FormatStep next_step(bool items_left);
+
+ private:
+  struct Repeat {
+    std::size_t begin;
+    std::int32_t left;
+  };
+
+  const ParsedFormat& format_;
+  std::size_t position_ = 0;
+  std::int32_t node_repeats_done_ = 0;  // of the data or slash node at position_
+  std::array<Repeat, max_group_depth> groups_{};
+  std::size_t depth_ = 0;
+  std::int32_t scale_ = 0;
+  bool plus_sign_ = false;
+};
+
+}  // namespace signal_file::detail

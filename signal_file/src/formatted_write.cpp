@@ -1,0 +1,63 @@
+// The formatted output services: each call is one transfer, checked whole before it writes.
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "format_faults.hpp"
+#include "output_channel.hpp"
+#include "signal_file/run_control.hpp"
+#include "signal_file/text_io.hpp"
+#include "transfer.hpp"
+
+namespace signal_file {
+namespace {
+
+void transfer(std::string_view format, const detail::TransferItems& items, const detail::Destination& destination) {
+  if (const detail::TransferFault fault = detail::check_transfer(format, items, destination.internal)) {
+    detail::report_transfer_fault(format, fault);
+  }
+  detail::write_transfer(items, destination);
+}
+
+detail::Destination output_channel(Channel channel) {
+  switch (channel) {
+    case Channel::console_output:
+    case Channel::default_output: return {&detail::console_output_channel(), {}, false};
+    case Channel::signal_file: return {&detail::signal_file_channel(), {}, false};
+    case Channel::console_input: break;
+  }
+  report_failed_check("formatted output was directed to console input.");
+}
+
+}  // namespace
+
+void formatted_write(Channel channel, std::string_view format, std::initializer_list<Item> items) {
+  formatted_write(channel, format, std::span<const Item>(items.begin(), items.size()));
+}
+
+void formatted_write(Channel channel, std::string_view format, std::span<const Item> items) {
+  transfer(format, detail::TransferItems(items), output_channel(channel));
+}
+
+void formatted_write(Channel channel, std::string_view format, std::span<const float> reals) {
+  transfer(format, detail::TransferItems(reals), output_channel(channel));
+}
+
+void check_real_format(std::string_view format, std::int32_t count) {
+  const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
+  if (const detail::TransferFault fault = detail::check_real_transfer(format, items)) {
+    detail::report_transfer_fault(format, fault);
+  }
+}
+
+void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items) {
+  internal_write(target, format, std::span<const Item>(items.begin(), items.size()));
+}
+
+void internal_write(std::span<char> target, std::string_view format, std::span<const Item> items) {
+  if (target.empty()) report_failed_check("an internal write was given a target of no characters.");
+  transfer(format, detail::TransferItems(items), {nullptr, target, true});
+}
+
+}  // namespace signal_file

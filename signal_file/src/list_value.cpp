@@ -1,0 +1,140 @@
+#include "list_value.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace signal_file::detail {
+namespace {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
+constexpr bool all_digits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_digit); }
+
+// The digits at the front of the text, taken off it.
+std::string_view take_digits(std::string_view& text) {
+  const std::size_t count = std::min(text.find_first_not_of("0123456789"), text.size());
+  const std::string_view digits = text.substr(0, count);
+  text.remove_prefix(count);
+  return digits;
+}
+
+struct ListItem {
+  std::string_view constant;
+  Refusal refusal = Refusal::none;
+};
+
+// The constant of the first value of the line, its repeat count checked and taken off.
+ListItem first_item(std::string_view line, Refusal malformed) {
+  line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
+  std::string_view token = line.substr(0, line.find_first_of(" \t\r,/"));
+  if (token.empty()) return {{}, Refusal::no_value};
+  if (token.size() > max_number_length) return {{}, Refusal::too_long};
+  const std::size_t star = token.find('*');
+  if (star == token.npos) return {token};
+  const std::string_view repeat = token.substr(0, star);
+  if (!all_digits(repeat)) return {{}, malformed};
+  std::int32_t count = 0;
+  const auto [end, error] = std::from_chars(repeat.data(), repeat.data() + repeat.size(), count);
+  if (error != std::errc{} || count == 0) return {{}, Refusal::bad_repeat_count};
+  token.remove_prefix(star + 1);
+  if (token.empty()) return {{}, Refusal::no_value};
+  return {token};
+}
+
+bool equal_ignoring_case(std::string_view text, std::string_view lower) {
+  return std::equal(text.begin(), text.end(), lower.begin(), lower.end(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+// Infinity and NaN as a runtime would spell them: a number, but not one a reply may give.
+bool spells_non_finite(std::string_view constant) {
+  if (!constant.empty() && is_sign(constant.front())) constant.remove_prefix(1);
+  if (equal_ignoring_case(constant, "inf") || equal_ignoring_case(constant, "infinity")) return true;
+  return constant.size() >= 3 && equal_ignoring_case(constant.substr(0, 3), "nan") &&
+         (constant.size() == 3 || (constant[3] == '(' && constant.back() == ')'));
+}
+
+// A real constant outside the float range: an overflow is refused, an underflow is a zero.
+ListValue<float> out_of_float_range(std::string_view normal, bool negative, bool negative_exponent) {
+  double wide = 0.0;
+  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), wide);
+  // Beyond the double range too, the exponent outweighs the at most 100 digits of the mantissa.
+  const bool overflow = error == std::errc{} ? std::fabs(wide) >= 1.0 : !negative_exponent;
+  if (overflow) return {0.0f, Refusal::beyond_real_range};
+  return {negative ? -0.0f : 0.0f};
+}
+
+ListValue<float> real_constant(std::string_view constant) {
+  const std::string_view typed = constant;
+  const bool negative = constant.starts_with('-');
+  if (!constant.empty() && is_sign(constant.front())) constant.remove_prefix(1);
+  const std::string_view whole = take_digits(constant);
+  std::string_view fraction;
+  const bool point = constant.starts_with('.');
+  if (point) {
+    constant.remove_prefix(1);
+    fraction = take_digits(constant);
+  }
+  bool well_formed = !whole.empty() || !fraction.empty();
+  bool negative_exponent = false;
+  std::string_view exponent;
+  if (!constant.empty()) {
+    // The exponent letter may be left out when the exponent has a sign: 1+3 is 1e3.
+    if (constant.find_first_of("eEdDqQ") == 0) constant.remove_prefix(1);
+    if (!constant.empty() && is_sign(constant.front())) {
+      negative_exponent = constant.front() == '-';
+      constant.remove_prefix(1);
+    }
+    exponent = take_digits(constant);
+    well_formed = well_formed && !exponent.empty();
+  }
+  if (!well_formed || !constant.empty()) {
+    return {0.0f, spells_non_finite(typed) ? Refusal::not_finite : Refusal::not_number};
+  }
+
+  // The constant in the notation from_chars reads, which rounds correctly.
+  std::array<char, max_number_length + 3> normal{};
+  char* out = normal.data();
+  if (negative) *out++ = '-';
+  out = std::copy(whole.begin(), whole.end(), out);
+  if (point) *out++ = '.';
+  out = std::copy(fraction.begin(), fraction.end(), out);
+  if (!exponent.empty()) {
+    *out++ = 'e';
+    if (negative_exponent) *out++ = '-';
+    out = std::copy(exponent.begin(), exponent.end(), out);
+  }
+  const std::string_view normal_text(normal.data(), static_cast<std::size_t>(out - normal.data()));
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(normal_text.data(), normal_text.data() + normal_text.size(), value);
+  if (error == std::errc::result_out_of_range) return out_of_float_range(normal_text, negative, negative_exponent);
+  if (error != std::errc{}) return {0.0f, Refusal::not_number};
+  return {value};
+}
+
+}  // namespace
+
+ListValue<std::int32_t> parse_list_integer(std::string_view line) {
+  const ListItem item = first_item(line, Refusal::not_whole_number);
+  if (item.refusal != Refusal::none) return {0, item.refusal};
+  std::string_view digits = item.constant;
+  const bool negative = digits.starts_with('-');
+  if (is_sign(digits.front())) digits.remove_prefix(1);
+  if (!all_digits(digits)) return {0, Refusal::not_whole_number};
+  // from_chars takes a minus sign but no plus sign.
+  const char* first = negative ? digits.data() - 1 : digits.data();
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(first, digits.data() + digits.size(), value);
+  if (error != std::errc{}) return {0, Refusal::beyond_integer_range};
+  return {value};
+}
+
+ListValue<float> parse_list_real(std::string_view line) {
+  const ListItem item = first_item(line, Refusal::not_number);
+  if (item.refusal != Refusal::none) return {0.0f, item.refusal};
+  return real_constant(item.constant);
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,53 @@
+#pragma once
+// One output record under assembly: the position of the next character and the characters
+// written, in fixed storage of max_record_length characters. Writing after a move, even nothing,
+// makes the positions moved over blanks, as GNU Fortran does.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "format_parse.hpp"
+
+namespace signal_file::detail {
+
+// Where the next character goes and how long the record is. Positions moved over but never
+// written before the record ends are not part of it; positions beyond the bound stay just past it.
+struct RecordExtent {
+  std::int32_t position = 0;  // from 0
+  std::int32_t length = 0;
+
+  void skip(std::int32_t count) { position = std::min(position + count, max_record_length + 1); }
+  void tab(std::int32_t column) { position = column - 1; }
+  void tab_left(std::int32_t count) { position = std::max(position - count, 0); }
+  bool fits(std::size_t width) const {
+    return position <= max_record_length && width <= static_cast<std::size_t>(max_record_length - position);
+  }
+  // Precondition: fits(width).
+  void advance(std::size_t width) {
+    position += static_cast<std::int32_t>(width);
+    length = std::max(length, position);
+  }
+};
+
+class Record {
+ public:
+  RecordExtent extent;
+
+  // Writes text at the position; precondition: extent.fits(text.size()).
+  void put(std::string_view text) {
+    if (extent.position > extent.length) {
+      std::fill(chars_.begin() + extent.length, chars_.begin() + extent.position, ' ');
+    }
+    std::copy(text.begin(), text.end(), chars_.begin() + extent.position);
+    extent.advance(text.size());
+  }
+  std::string_view view() const { return {chars_.data(), static_cast<std::size_t>(extent.length)}; }
+  void clear() { extent = {}; }
+
+ private:
+  std::array<char, max_record_length> chars_{};
+};
+
+}  // namespace signal_file::detail

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "format_parse.hpp"
+#include "format_vectors.hpp"
+#include "transfer.hpp"
+#include "output_channel.hpp"
+#include "signal_file/text_io.hpp"
+
+namespace signal_file {
+namespace {
+
+const std::vector<testing::RecordedRefusal>& recorded_refusals() {
+  static const auto cases = testing::recorded_refusals("data/fortran_format/invalid.tsv");
+  return cases;
+}
+
+// Every format the runtime refuses ends the run with status 1 and a message that names the column.
+TEST(FormatRefusalDeathTest, EveryRecordedRefusalEndsTheRunNamingTheColumnAndWhatWasExpected) {
+  ASSERT_GT(recorded_refusals().size(), 100u);
+  detail::signal_file_channel().connect(-1);
+  for (const auto& refusal : recorded_refusals()) {
+    const std::vector<Item> items = testing::items_of(refusal.items);
+    EXPECT_EXIT(formatted_write(Channel::signal_file, refusal.format, std::span<const Item>(items)),
+                ::testing::ExitedWithCode(1), "^: the format \".*\" is invalid (for item [0-9]+ )?at column [0-9]+: .*expected.*\\.\n$")
+        << refusal.line;
+  }
+}
+
+// The runtime's "syntax" refusals are faults of the format (its scale-factor check among them),
+// its "mismatch" refusals faults of the items against the format.
+TEST(FormatRefusal, EveryRecordedRefusalIsFoundAsAFaultOfTheSameKind) {
+  using Kind = detail::TransferFault::Kind;
+  for (const auto& refusal : recorded_refusals()) {
+    const std::vector<Item> items = testing::items_of(refusal.items);
+    const detail::TransferFault fault =
+        detail::check_transfer(refusal.format, detail::TransferItems(std::span<const Item>(items)), false);
+    const bool syntax = fault.kind == Kind::format || fault.kind == Kind::scale_factor;
+    const bool mismatch = fault.kind == Kind::unsuited_item || fault.kind == Kind::no_data_to_revert;
+    EXPECT_TRUE(refusal.reason == "syntax" ? syntax : mismatch) << refusal.line;
+    EXPECT_GT(fault.column, 0) << refusal.line;
+  }
+}
+
+TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
+  struct Case {
+    std::string_view format;
+    std::int32_t column;
+    std::string_view expected;
+  };
+  constexpr Case cases[]{
+      {"(8f9)", 5, "a period and a digit count were expected"},
+      {"  8f9.3", 3, "an opening parenthesis was expected"},
+      {"(f9.3", 6, "a comma or a closing parenthesis was expected"},
+      {"(f9.3,'it''s)", 7, "a closing quote for the text that opens here was expected"},
+      {"(e12.4e0)", 8, "a positive exponent digit count was expected"},
+      {"(i3.5)", 5, "a minimum digit count no greater than the width was expected"},
+      {"(2 x 9.3)", 7, "an edit descriptor that takes a count was expected after the count"},
+      {"(10habc)", 4, "as many characters after H as its count were expected"},
+      {"(f9.3,$)", 7, "an edit descriptor was expected"},
+      {"(-f9.3)", 3, "the digits of a scale factor were expected"},
+      {"(2sp,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+      {"(f9.3,1 0 0 0 0 1x)", 7, "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
+      {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
+      {"(100000(100000(100000x)))", 2, "a group that repeats at most 100000 edits in all was expected"},
+      {"(f9.3,2(50001/))", 7, "a group that repeats at most 100000 edits in all was expected"},
+      {"(50000/,50001/)", 1, "a format that holds at most 100000 edits in all was expected"},
+  };
+  static detail::ParsedFormat parsed;
+  for (const Case& c : cases) {
+    const detail::FormatFault fault = detail::parse_format(c.format, parsed);
+    EXPECT_EQ(fault.column, c.column) << c.format;
+    EXPECT_EQ(fault.expected, c.expected) << c.format;
+  }
+}
+
+TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
+  static detail::ParsedFormat parsed;
+  for (const std::string_view format : {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)",
+                                        "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz", "(s,ss,sp,f6.2)",
+                                        "(100000(100000(f9.3)))", "(50000/,50000/)"}) {
+    const detail::FormatFault fault = detail::parse_format(format, parsed);
+    EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
+  }
+}
+
+// The whole transfer is checked before any record of it is written.
+TEST(FormatRefusalDeathTest, AFaultFoundByWalkingTheItemsComesBeforeAnyOutput) {
+  char path[] = "/tmp/format_refusal_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const auto write_then_fault = [fd] {
+    ::dup2(fd, STDOUT_FILENO);
+    formatted_write(Channel::console_output, "(f6.2/f6.2/i5)", {1.5f, 2.5f, 3.5f});
+  };
+  EXPECT_EXIT(write_then_fault(), ::testing::ExitedWithCode(1), "for item 3 at column 12: an F, E, EN, ES, D or G");
+  EXPECT_EQ(::lseek(fd, 0, SEEK_END), 0);
+  ::close(fd);
+  ::unlink(path);
+}
+
+TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) {
+  struct Case {
+    std::string_view format;
+    std::int32_t count;
+    std::string_view message;
+  };
+  constexpr Case refused[]{
+      {"(8i5)", 0, "invalid at column 3: an F, E, EN, ES, D or G edit descriptor was expected for a real"},
+      {"(f9.3,i5)", 1, "invalid at column 7: an F, E"},
+      {"(1x)", 3, "for item 1 at column 5: a data edit descriptor was expected"},
+      {"(f9.3,2(/\"r\"))", 2, "for item 2 at column 15: a data edit descriptor was expected"},
+      {"(e10.0)", 1, "for item 1 at column 2: a scale factor of 1P was expected"},
+      {"(-4pe12.4)", 1, "for item 1 at column 5: a scale factor from -3P to 5P was expected"},
+      {"(f9.3,:,i5)", 1, "invalid at column 9: an F, E"},
+      {"(g10.0)", 1, "for item 1 at column 2: a scale factor of 1P was expected"},
+      {"(a)", 0, "an F, E, EN, ES, D or G edit descriptor was expected for a real"},
+      {"(f8.3", 0, "invalid at column 6: a comma or a closing parenthesis was expected"},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EXIT(check_real_format(c.format, c.count), ::testing::ExitedWithCode(1), std::string(c.message))
+        << c.format;
+  }
+  constexpr Case accepted[]{
+      {"(8f9.3)", 0, ""}, {"(8f9.3)", 66'000, ""}, {"(1x)", 0, ""},       {"(1pe10.0)", 5, ""},
+      {"(g10.3)", 1, ""}, {"(es10.0)", 1, ""},     {"(f0.3)", 1, ""}, {"(-3pe12.4)", 1, ""},
+  };
+  for (const Case& c : accepted) {
+    EXPECT_EXIT((check_real_format(c.format, c.count), std::_Exit(0)), ::testing::ExitedWithCode(0), "^$")
+        << c.format;
+  }
+}
+
+}  // namespace
+}  // namespace signal_file

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "format_vectors.hpp"
+#include "output_channel.hpp"
+#include "signal_file/text_io.hpp"
+
+namespace signal_file {
+namespace {
+
+using namespace std::string_view_literals;
+using testing::items_of;
+using testing::RecordedItems;
+
+// The signal-file channel connected to a temporary file, to take the bytes each transfer writes.
+class SignalFileCapture {
+ public:
+  SignalFileCapture() : file_(std::tmpfile()) { detail::signal_file_channel().connect(fileno(file_)); }
+  ~SignalFileCapture() {
+    detail::signal_file_channel().connect(-1);
+    std::fclose(file_);
+  }
+  SignalFileCapture(const SignalFileCapture&) = delete;
+  SignalFileCapture& operator=(const SignalFileCapture&) = delete;
+
+  // Everything written since the last take.
+  std::string take() {
+    detail::signal_file_channel().flush();
+    const int fd = fileno(file_);
+    std::string bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes = "<unreadable>";
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) bytes = "<not reset>";
+    return bytes;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+// Records with a sentinel before each line end, so that trailing blanks show.
+std::string visible(std::string bytes) {
+  for (std::size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2) bytes.insert(at, "|");
+  return bytes;
+}
+
+std::string written(std::string_view format, const std::vector<Item>& items) {
+  SignalFileCapture capture;
+  formatted_write(Channel::signal_file, format, std::span<const Item>(items));
+  return visible(capture.take());
+}
+
+std::string internally_written(std::string_view format, std::initializer_list<Item> items) {
+  std::array<char, 50> target{};
+  target.fill('#');
+  internal_write(target, format, items);
+  return std::string(target.data(), target.size()) + "|";
+}
+
+const std::vector<testing::RecordedWrite>& recorded_writes() {
+  static const auto cases = testing::recorded_writes("data/fortran_format/vectors.tsv");
+  return cases;
+}
+
+// Where the runtime is wrong, the right output. Its EN editing is not always correctly rounded:
+// float32 1e23 is exactly 99999997781963083612160 and 1e-40 (0x000116c2) is 9.99994610...E-41.
+// And a second T1 after the first does not go back to column 1 again, as Tn always must.
+struct Correction {
+  std::string_view format;
+  std::string_view items;
+  std::string_view expected;
+};
+constexpr std::array known_runtime_errors{
+    Correction{"(en20.6)", "r:65a96816=1e+23", "       99.999998E+21\n"},
+    Correction{"(en15.6e2)", "r:65a96816=1e+23", "  99.999998E+21\n"},
+    Correction{"(en13.4e4)", "r:000116c2=1e-40", "99.9995E-0042\n"},
+    Correction{"(\"a\",t1,t1,\"b\")", "", "b\n"},
+};
+
+std::string expected_of(const testing::RecordedWrite& recorded) {
+  for (const Correction& correction : known_runtime_errors) {
+    if (recorded.kind == "write" && recorded.format == correction.format &&
+        recorded.line.find("\t" + std::string(correction.items) + "\t") != std::string::npos) {
+      return std::string(correction.expected);
+    }
+  }
+  return recorded.expected;
+}
+
+TEST(FormattedWriteRecorded, EveryFileTransferWritesWhatGfortranWrites) {
+  SignalFileCapture capture;
+  int cases = 0;
+  int failures = 0;
+  for (const auto& recorded : recorded_writes()) {
+    if (recorded.kind != "write") continue;
+    ++cases;
+    const std::vector<Item> items = items_of(recorded.items);
+    formatted_write(Channel::signal_file, recorded.format, std::span<const Item>(items));
+    const std::string got = visible(capture.take());
+    const std::string expected = visible(expected_of(recorded));
+    if (got != expected && ++failures <= 40) ADD_FAILURE() << recorded.line << "\n got: " << got;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(cases, 20000);
+}
+
+TEST(FormattedWriteRecorded, EveryInternalTransferFillsTheTargetAsGfortranDoes) {
+  int cases = 0;
+  int failures = 0;
+  for (const auto& recorded : recorded_writes()) {
+    if (recorded.kind != "internal") continue;
+    ++cases;
+    std::array<char, 50> target{};
+    target.fill('#');
+    const std::vector<Item> items = items_of(recorded.items);
+    internal_write(target, recorded.format, std::span<const Item>(items));
+    const std::string got = std::string(target.data(), target.size()) + "|";
+    const std::string expected = expected_of(recorded) + "|";
+    if (got != expected && ++failures <= 40) ADD_FAILURE() << recorded.line << "\n got: " << got;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(cases, 2000);
+}
+
+// Cases the recorded table does not hold; expected bytes as GNU Fortran 12 writes them.
+struct OwnCase {
+  std::string_view format;
+  std::vector<Item> items;
+  std::string_view expected;  // records, "|" before each line end
+};
+
+TEST(FormattedWrite, ReversionRepeatsTheLastTopLevelGroupWithItsCountAndKeepsTheModes) {
+  const std::vector<OwnCase> cases{
+      {"(f5.1,2(i2,i3))", {1.5f, 1, 2, 3, 4, 5, 6, 7, 8}, "  1.5 1  2 3  4|\n 5  6 7  8|\n"},
+      {"(i2,(i3,2(i1)),i2)", {1, 2, 3, 4, 5, 6, 7, 8, 9}, " 1  234 5|\n  678 9|\n"},
+      {"(sp,i3,(i3))", {1, 2, 3}, " +1 +2|\n +3|\n"},
+      {"(\"a\",2(\"b\",i1),\"c\")", {1, 2, 3, 4, 5}, "ab1b2c|\nb3b4c|\nb5b|\n"},
+      {"(i1,3(i2),:,\"|\")", {1, 2, 3, 4, 5, 6, 7}, "1 2 3 4||\n 5 6 7|\n"},
+      {"(2(i2,\"x\")/)", {1, 2, 3}, " 1x 2x|\n|\n 3x|\n"},
+      {"(i3,t2,i1,tr3,i2)", {123, 4, 56}, "143  56|\n"},
+      {"(g12.4,g5.2,g6.1)", {42, "abc"sv, "abcdefgh"sv}, "          42  abcabcdef|\n"},
+  };
+  for (const OwnCase& own : cases) EXPECT_EQ(written(own.format, own.items), own.expected) << own.format;
+}
+
+TEST(FormattedWrite, RecordsMayReachButNotPassTheBound) {
+  std::vector<Item> reals(11'111, Item(1.5f));
+  EXPECT_EQ(written("(100000f9.3)", reals).size(), 99'999u + 2);
+  EXPECT_EQ(written("(t100000,\"x\")", {}), std::string(99'999, ' ') + "x|\n");
+  EXPECT_EQ(written("(t100000,\"\")", {}), std::string(99'999, ' ') + "|\n");
+  EXPECT_EQ(written("(t100000,tr99999)", {}), "|\n");
+}
+
+TEST(FormattedWriteDeathTest, AFormatThatWouldPassTheRecordBoundIsRefusedNamingTheBound) {
+  const std::vector<OwnCase> cases{
+      {"(f100001.3)", {1.5f}, "at column 3: a number of at most 100000"},
+      {"(t100000,\"xy\")", {}, "at column 10: a record of at most 100000 characters"},
+      {"(2(50000x),\"x\")", {}, "at column 12: a record of at most 100000 characters"},
+      {"(t100000,tr99999,\"\")", {}, "at column 18: a record of at most 100000 characters"},
+      {"(100000f9.3)", std::vector<Item>(11'112, Item(1.5f)), "at column 8: a record of at most 100000"},
+      {"(f999999999.3)", {1.5f}, "at column 3: a number of at most 100000"},
+      {"(t999999999,f9.3)", {1.5f}, "at column 3: a number of at most 100000"},
+  };
+  for (const OwnCase& own : cases) {
+    EXPECT_EXIT(written(own.format, own.items), ::testing::ExitedWithCode(1), std::string(own.expected)) << own.format;
+  }
+}
+
+TEST(InternalWrite, KeepsTheFirstCharactersThatFitAndBlanksTheRest) {
+  EXPECT_EQ(internally_written("('% simulated table motion  hper=',f10.3,' amp=',f10.3)", {0.25f, 2.5f}),
+            "% simulated table motion  hper=     0.250 amp=    |");
+  EXPECT_EQ(internally_written("(a,i3)", {"ab"sv, 7}), "ab  7" + std::string(45, ' ') + "|");
+  EXPECT_EQ(internally_written("()", {}), std::string(50, ' ') + "|");
+}
+
+TEST(InternalWriteDeathTest, ASecondRecordOrAnEmptyTargetIsAFailedCheck) {
+  std::array<char, 50> target{};
+  EXPECT_EXIT(internal_write(target, "(i2/i2)", {1, 2}), ::testing::ExitedWithCode(3), "second record at column 4");
+  EXPECT_EXIT(internal_write(std::span<char>(), "(i2)", {1}), ::testing::ExitedWithCode(3), "no characters");
+}
+
+}  // namespace
+}  // namespace signal_file
