@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "format_parse.hpp"
@@ -24,6 +25,10 @@ struct RecordExtent {
   bool fits(std::size_t width) const {
     return position <= max_record_length && width <= static_cast<std::size_t>(max_record_length - position);
   }
+  // How many fields of width (> 0) fit one after another from the position.
+  std::size_t fields_that_fit(std::size_t width) const {
+    return position > max_record_length ? 0 : static_cast<std::size_t>(max_record_length - position) / width;
+  }
   // Precondition: fits(width).
   void advance(std::size_t width) {
     position += static_cast<std::int32_t>(width);
@@ -40,8 +45,16 @@ class Record {
     if (extent.position > extent.length) {
       std::fill(chars_.begin() + extent.length, chars_.begin() + extent.position, ' ');
     }
-    std::copy(text.begin(), text.end(), chars_.begin() + extent.position);
-    extent.advance(text.size());
+    char* const at = chars_.data() + extent.position;
+    const std::size_t size = text.size();
+    // Most texts are fields of a few characters: two overlapping fixed-size moves beat a call.
+    if (size >= 8 && size <= 16) {
+      std::memcpy(at, text.data(), 8);
+      std::memcpy(at + size - 8, text.data() + size - 8, 8);
+    } else {
+      std::copy(text.begin(), text.end(), at);
+    }
+    extent.advance(size);
   }
   std::string_view view() const { return {chars_.data(), static_cast<std::size_t>(extent.length)}; }
   void clear() { extent = {}; }
