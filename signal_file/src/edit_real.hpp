@@ -31,7 +31,8 @@ bool real_edit_allowed(const RealEdit& edit, float value);
 bool real_edit_allowed_for_every_value(const RealEdit& edit);
 
 // Writes the field for value into out and returns its length: edit.width characters, or for
-// F0.d the minimal field. out must hold max(edit.width, max_minimal_real_field(d)) characters.
+// F0.d the minimal field. out must hold edit.width characters, for F0.d
+// max_minimal_real_field(d); nothing past them is touched, so a field can be edited in place.
 // Precondition: real_edit_allowed(edit, value).
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value);
 

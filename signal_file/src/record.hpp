@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "format_parse.hpp"
@@ -40,13 +41,20 @@ class Record {
  public:
   RecordExtent extent;
 
-  // Writes text at the position; precondition: extent.fits(text.size()).
-  void put(std::string_view text) {
+  // The width characters at the position, for a field written in place and then kept with
+  // extent.advance(width); positions moved over before them become blanks.
+  // Precondition: extent.fits(width).
+  std::span<char> field_at_position(std::size_t width) {
     if (extent.position > extent.length) {
       std::fill(chars_.begin() + extent.length, chars_.begin() + extent.position, ' ');
     }
-    char* const at = chars_.data() + extent.position;
+    return std::span<char>(chars_).subspan(static_cast<std::size_t>(extent.position), width);
+  }
+
+  // Writes text at the position; precondition: extent.fits(text.size()).
+  void put(std::string_view text) {
     const std::size_t size = text.size();
+    char* const at = field_at_position(size).data();
     // Most texts are fields of a few characters: two overlapping fixed-size moves beat a call.
     if (size >= 8 && size <= 16) {
       std::memcpy(at, text.data(), 8);

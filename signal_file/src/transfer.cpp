@@ -95,10 +95,12 @@ std::string_view edit_field(const DataEdit& edit, const Item& item, Pass pass) {
   return {field_chars.data(), length};
 }
 
+void report_outgrown_record() { report_failed_check("a record outgrew its storage after its transfer was checked."); }
+
 // Places the text at the record's position, or while checking only finds whether it fits.
 bool place(std::string_view text, Pass pass) {
   if (!record.extent.fits(text.size())) {
-    if (pass == Pass::write) report_failed_check("a record outgrew its storage after its transfer was checked.");
+    if (pass == Pass::write) report_outgrown_record();
     return false;
   }
   if (pass == Pass::write) {
@@ -123,8 +125,9 @@ TransferFault edit_items(const FormatStep& step, const TransferItems& items, std
 }
 
 // As edit_items for reals under a real edit of fixed width, the body of every signal: the edit
-// is set up once, and a check tests only what a value can change, whether the scale factor is
-// allowed for it; when every value allows it, the whole run is checked at once.
+// is set up once, each field is written in place in the record, and a check tests only what a
+// value can change, whether the scale factor is allowed for it; when every value allows it, the
+// whole run is checked at once.
 TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end,
                             Pass pass) {
   const RealEdit edit = real_edit_of(step.edit);
@@ -140,7 +143,11 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
   while (next < end) {
     const float value = items[next++].real;
     if (pass == Pass::write) {
-      place({field_chars.data(), edit_real(field_chars, edit, value)}, pass);
+      if (!record.extent.fits(width)) report_outgrown_record();
+      if (edit_real(record.field_at_position(width), edit, value) != width) {
+        report_failed_check("a real field was not written in its width.");
+      }
+      record.extent.advance(width);
       continue;
     }
     if (!real_edit_allowed(edit, value)) return scale_factor_fault(step.edit, next);
