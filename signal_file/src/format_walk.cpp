@@ -48,8 +48,8 @@ FormatStep FormatWalker::next_step(bool items_left) {
         }
         if (node.kind == NodeKind::slash) return step_of(Kind::record_end, node);
         FormatStep step = step_of(Kind::data, node);
-        step.edit = {node.descriptor, node.has_width, node.width, node.digits, node.exponent_digits,
-                     scale_,          plus_sign_,     node.column};
+        step.edit = {node.descriptor,      node.has_width, node.width, node.digits,
+                     node.exponent_digits, scale_,         plus_sign_, node.column};
         return step;
       }
       case NodeKind::colon:
@@ -67,11 +67,11 @@ FormatStep FormatWalker::next_step(bool items_left) {
         continue;
       case NodeKind::literal:
         ++position_;
-      {
-        FormatStep step = step_of(Kind::literal, node);
-        step.text = format_.text_of(node);
-        return step;
-      }
+        {
+          FormatStep step = step_of(Kind::literal, node);
+          step.text = format_.text_of(node);
+          return step;
+        }
       case NodeKind::skip:
       case NodeKind::tab:
       case NodeKind::tab_left:

@@ -33,9 +33,8 @@ bool suits(DataDescriptor descriptor, Item::Kind kind) {
 }
 
 RealEdit real_edit_of(const DataEdit& edit) {
-  constexpr std::array descriptors{RealDescriptor::f,  RealDescriptor::f,  RealDescriptor::e,
-                                   RealDescriptor::en, RealDescriptor::es, RealDescriptor::d,
-                                   RealDescriptor::g};
+  constexpr std::array descriptors{RealDescriptor::f,  RealDescriptor::f, RealDescriptor::e, RealDescriptor::en,
+                                   RealDescriptor::es, RealDescriptor::d, RealDescriptor::g};
   return {.descriptor = descriptors[static_cast<std::size_t>(edit.descriptor)],
           .width = edit.width,
           .digits = edit.digits,
