@@ -150,6 +150,18 @@ TEST(FormattedWrite, ReversionRepeatsTheLastTopLevelGroupWithItsCountAndKeepsThe
   for (const OwnCase& own : cases) EXPECT_EQ(written(own.format, own.items), own.expected) << own.format;
 }
 
+// Tn goes to column n, whatever moves came before it. GNU Fortran 12 gets the first two wrong,
+// as it adds a tab to moves not yet applied: "  1" and 18 blanks before "1".
+TEST(FormattedWrite, TabsGoToTheirColumnAfterAnyOtherMove) {
+  const std::vector<OwnCase> cases{
+      {"(1x,t1,i2)", {1}, " 1|\n"},
+      {"(tr2,t19,t11,i2)", {1}, std::string_view("           1|\n")},
+      {"(t12,i2,t4,i2)", {1, -2}, "   -2       1|\n"},
+      {"(i3,tl9,i1)", {123, 4}, "423|\n"},
+  };
+  for (const OwnCase& own : cases) EXPECT_EQ(written(own.format, own.items), own.expected) << own.format;
+}
+
 TEST(FormattedWrite, RecordsMayReachButNotPassTheBound) {
   std::vector<Item> reals(11'111, Item(1.5f));
   EXPECT_EQ(written("(100000f9.3)", reals).size(), 99'999u + 2);
