@@ -2,8 +2,8 @@
 // sign, the first at half amplitude; one signal file per signal, as many signals as asked for.
 
 #include <cstdint>
-#include <string_view>
 
+#include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
@@ -13,7 +13,6 @@
 #include "signal_file/write_signal_file.hpp"
 
 using namespace signal_file;
-using namespace std::string_view_literals;
 
 namespace {
 
@@ -22,7 +21,6 @@ CommentList<64> comments;
 FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     Test signal");
-FixedText<1> answer;
 
 }  // namespace
 
@@ -31,17 +29,12 @@ int main() {
   list_write(Channel::console_output, title);
 
   for (;;) {
-    list_write(Channel::console_output, "Filename for the test signal?");
-    text_read(Channel::console_input, "(a)", file_name);
-
+    ask_text("Filename for the test signal?", file_name);
     std::int32_t n = 0;
-    list_write(Channel::console_output, "Number of samples?");
-    list_read(Channel::console_input, n);
+    ask_number("Number of samples?", n);
     check_sample_count(n, samples);
-
     float dt = 0.0f;
-    list_write(Channel::console_output, "Sampling interval?");
-    list_read(Channel::console_input, dt);
+    ask_number("Sampling interval?", dt);
 
     const float pi = two_pi() / 2.0f;
     std::int32_t comment_count = 0;
@@ -50,10 +43,8 @@ int main() {
 
     float h = 0.0f;
     float amplitude = 0.0f;
-    list_write(Channel::console_output, "simulated table motion, every 5 s. half-period? ");
-    list_read(Channel::console_input, h);
-    list_write(Channel::console_output, "Amplitude?");
-    list_read(Channel::console_input, amplitude);
+    ask_number("simulated table motion, every 5 s. half-period? ", h);
+    ask_number("Amplitude?", amplitude);
 
     ++comment_count;
     internal_write(comments.at(comment_count), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)",
@@ -99,13 +90,8 @@ int main() {
       }
     }
 
-    formatted_write(Channel::console_output, "(a)", {"format? <cr>=(8f9.3):"sv});
-    text_read(Channel::console_input, "(a20)", requested_format);
+    ask_format("format? <cr>=(8f9.3):", requested_format);
     write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
-
-    formatted_write(Channel::console_output, "(a)", {"Done. Another signal? (y/n)"sv});
-    accept_end_of_input_at_next_read();
-    text_read(Channel::console_input, "(a)", answer);
-    if (!(answer == "y")) stop_run();
+    if (!another_signal_wanted()) stop_run();
   }
 }
