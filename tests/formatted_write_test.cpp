@@ -168,6 +168,7 @@ TEST(FormattedWrite, RecordsMayReachButNotPassTheBound) {
   EXPECT_EQ(written("(t100000,\"x\")", {}), std::string(99'999, ' ') + "x|\n");
   EXPECT_EQ(written("(t100000,\"\")", {}), std::string(99'999, ' ') + "|\n");
   EXPECT_EQ(written("(t100000,tr99999)", {}), "|\n");
+  EXPECT_EQ(written("(99999pf0.3,-99999pf0.3)", {0.0f, -3.4028235e38f}), ".000-.000|\n");
 }
 
 TEST(FormattedWriteDeathTest, AFormatThatWouldPassTheRecordBoundIsRefusedNamingTheBound) {
@@ -179,6 +180,8 @@ TEST(FormattedWriteDeathTest, AFormatThatWouldPassTheRecordBoundIsRefusedNamingT
       {"(100000f9.3)", std::vector<Item>(11'112, Item(1.5f)), "at column 8: a record of at most 100000"},
       {"(f999999999.3)", {1.5f}, "at column 3: a number of at most 100000"},
       {"(t999999999,f9.3)", {1.5f}, "at column 3: a number of at most 100000"},
+      {"(100000pf0.99999)", {-3.4028235e38f}, "for item 1 at column 9: a record of at most 100000 characters"},
+      {"(99999p,i1,f0.3)", {1, 1.5f}, "for item 2 at column 12: a record of at most 100000 characters"},
   };
   for (const OwnCase& own : cases) {
     EXPECT_EXIT(written(own.format, own.items), ::testing::ExitedWithCode(1), std::string(own.expected)) << own.format;
