@@ -60,8 +60,8 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         count_repeats(node, run);
         FormatStep step = step_of(Kind::data, node);
         step.count = run;
-        step.edit = {node.descriptor, node.has_width, node.width, node.digits, node.exponent_digits,
-                     scale_,          plus_sign_,     node.column};
+        step.edit = {node.descriptor,      node.has_width, node.width, node.digits,
+                     node.exponent_digits, scale_,         plus_sign_, node.column};
         return step;
       }
       case NodeKind::colon:
@@ -79,11 +79,11 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         continue;
       case NodeKind::literal:
         ++position_;
-      {
-        FormatStep step = step_of(Kind::literal, node);
-        step.text = format_.text_of(node);
-        return step;
-      }
+        {
+          FormatStep step = step_of(Kind::literal, node);
+          step.text = format_.text_of(node);
+          return step;
+        }
       case NodeKind::skip:
       case NodeKind::tab:
       case NodeKind::tab_left:

@@ -25,13 +25,13 @@ struct DataEdit {
 
 struct FormatStep {
   enum class Kind {
-    data,            // edit: the edit of the next count items
-    literal,         // text
-    skip,            // count characters forward (nX, TRn)
-    tab,             // to column count (Tn)
-    tab_left,        // count characters back (TLn)
-    record_end,      // the record is complete and a new one begins
-    end,             // the transfer is complete
+    data,               // edit: the edit of the next count items
+    literal,            // text
+    skip,               // count characters forward (nX, TRn)
+    tab,                // to column count (Tn)
+    tab_left,           // count characters back (TLn)
+    record_end,         // the record is complete and a new one begins
+    end,                // the transfer is complete
     no_data_to_revert,  // items remain but the part reversion repeats holds no data edit descriptor
   };
   Kind kind = Kind::end;

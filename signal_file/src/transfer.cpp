@@ -17,8 +17,10 @@ namespace {
 
 using Fault = TransferFault::Kind;
 
-// Storage for one edited field: the widest is a minimal F0.d field of the largest d.
-std::array<char, max_minimal_real_field(max_record_length)> field_chars;
+// Storage for one edited field. The widest is F0.d of the largest real under the largest kP: its
+// digits, k more before the point, d after it. A field longer than a record is refused after it
+// was edited, so it must still fit here.
+std::array<char, max_minimal_real_field(max_record_length) + max_record_length> field_chars;
 ParsedFormat parsed_format;
 Record record;
 
@@ -33,9 +35,8 @@ bool suits(DataDescriptor descriptor, Item::Kind kind) {
 }
 
 RealEdit real_edit_of(const DataEdit& edit) {
-  constexpr std::array descriptors{RealDescriptor::f,  RealDescriptor::f,  RealDescriptor::e,
-                                   RealDescriptor::en, RealDescriptor::es, RealDescriptor::d,
-                                   RealDescriptor::g};
+  constexpr std::array descriptors{RealDescriptor::f,  RealDescriptor::f, RealDescriptor::e, RealDescriptor::en,
+                                   RealDescriptor::es, RealDescriptor::d, RealDescriptor::g};
   return {.descriptor = descriptors[static_cast<std::size_t>(edit.descriptor)],
           .width = edit.width,
           .digits = edit.digits,
