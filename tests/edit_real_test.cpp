@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,6 +218,71 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   }
   EXPECT_EQ(mismatches, 0);
   for (std::size_t i = 0; i < descriptor_seen.size(); ++i) EXPECT_TRUE(descriptor_seen[i]) << "descriptor " << i;
+}
+
+// GNU Fortran's G choice as its runtime makes it: float bounds, searched by bisection. Gives
+// the F form's digits after the point, or -1 for the E form.
+std::int64_t runtime_g_places(std::int32_t d, float value) {
+  const auto power = [](std::int64_t n) {
+    float p = 1.0f;
+    for (std::int64_t i = 0; i < n; ++i) p *= 10.0f;
+    return p;
+  };
+  const float m = std::fabs(value);
+  if (d == 0) return -1;
+  if (m == 0.0f) return d - 1;
+  const float exp_d = power(d);
+  const float r_sc = 1.0f - 0.5f / exp_d;
+  const auto low = static_cast<float>(0.1 * static_cast<double>(r_sc));
+  if (m < low || 0.5f >= exp_d - m) return -1;
+  std::int64_t low_i = 0, high = d + 1, lower = 0, upper = d + 1, mid = 0;
+  while (low_i <= high) {
+    mid = (low_i + high) / 2;
+    const float bound = (mid == 0 ? static_cast<float>(1.0 / 10.0) : power(mid - 1)) * r_sc;
+    if (m < bound) {
+      upper = mid;
+      if (upper == lower + 1) break;
+      high = mid - 1;
+    } else if (m > bound) {
+      lower = mid;
+      if (upper == lower + 1) {
+        ++mid;
+        break;
+      }
+      low_i = mid + 1;
+    } else {
+      ++mid;
+      break;
+    }
+  }
+  return d + 1 - mid;
+}
+
+// Every bound with the values a few units in the last place around it, and values between.
+TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
+  std::mt19937 random(5);
+  for (std::int32_t d = 1; d <= 12; ++d) {
+    RealEdit edit{.descriptor = RealDescriptor::g, .width = 30, .digits = d};
+    std::vector<float> values;
+    float power = 0.1f;
+    for (std::int32_t i = 0; i <= d + 1; ++i, power *= 10.0f) {
+      const float scale = 1.0f - 0.5f / std::pow(10.0f, static_cast<float>(d));
+      for (const float bound : {power * scale, power, power - 0.5f, static_cast<float>(0.1 * static_cast<double>(scale))}) {
+        float below = bound;
+        float above = bound;
+        for (int step = 0; step < 4; ++step) {
+          values.push_back(below = std::nextafter(below, 0.0f));
+          values.push_back(above = std::nextafter(above, INFINITY));
+        }
+        values.push_back(bound);
+      }
+    }
+    for (int i = 0; i < 20000; ++i) values.push_back(from_bits(0x3c000000u + (random() % 0x0e000000u)));  // 0.0078 to 2e12
+    for (const float value : values) {
+      ASSERT_EQ(g_f_form_places(edit, value), runtime_g_places(d, value))
+          << "G?." << d << " of " << value << " bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+    }
+  }
 }
 
 // The runtime refuses these scale factors for E and D, and for G where it takes the E form.
