@@ -184,18 +184,50 @@ const std::vector<RecordedCase>& vectors() {
   return cases;
 }
 
-// The runtime's EN editing is not always correctly rounded; these fields are the exact values
-// rounded: 1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is 9.99994610...E-41.
+// Our own recordings of the same runtime for what the table leaves out: exponents of three
+// digits, wide exponents, every digit of F0.d, large and negative scale factors, many digits,
+// G's narrow widths, EN's carries.
+const std::vector<RecordedCase>& more_recorded() {
+  static const std::vector<RecordedCase> cases = recorded_cases("data/edit_real/gfortran_single_reals.tsv");
+  return cases;
+}
+
+// Where the runtime is not correctly rounded these fields are the exact values rounded: its
+// EN editing (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
+// 9.99994610111475958152591905...E-41), and F under a scale factor of -12P or less, where it
+// writes digits of no relation to the value (0.200 for 1.5 under -40P).
 struct Correction {
   std::string_view format;
   std::uint32_t bits;
   std::string_view field;
 };
-constexpr std::array<Correction, 3> known_runtime_errors{{
+constexpr std::array<Correction, 7> known_runtime_errors{{
     {"(en20.6)", 0x65a96816u, "       99.999998E+21"},
     {"(en15.6e2)", 0x65a96816u, "  99.999998E+21"},
     {"(en13.4e4)", 0x000116c2u, "99.9995E-0042"},
+    {"(en30.20)", 0x000116c2u, "   99.99946101114759581526E-42"},
+    {"(-40pf10.3)", 0x3fc00000u, "     0.000"},
+    {"(-40pf10.3)", 0x7f7fffffu, "     0.034"},
+    {"(-40pf10.3)", 0x7e967699u, "     0.010"},
 }};
+
+std::string expected_field(const RecordedCase& c) {
+  for (const Correction& correction : known_runtime_errors) {
+    if (c.line.find(std::string("\t") + std::string(correction.format) + "\t") != std::string::npos &&
+        std::bit_cast<std::uint32_t>(c.value) == correction.bits) {
+      return std::string(correction.field) + "|";
+    }
+  }
+  return c.expected;
+}
+
+TEST(EditRealRecorded, WritesWhatGfortranWritesInOurRecordings) {
+  ASSERT_FALSE(more_recorded().empty());
+  for (const RecordedCase& c : more_recorded()) {
+    EXPECT_TRUE(real_edit_allowed(c.edit, c.value)) << c.line;
+    EXPECT_EQ(field_of(c.edit, c.value), expected_field(c)) << c.line;
+  }
+}
 
 TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   ASSERT_FALSE(vectors().empty());
@@ -203,13 +235,7 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   int mismatches = 0;
   for (const RecordedCase& c : vectors()) {
     descriptor_seen[static_cast<std::size_t>(c.edit.descriptor)] = true;
-    std::string expected = c.expected;
-    for (const Correction& correction : known_runtime_errors) {
-      if (c.line.find(std::string("\t") + std::string(correction.format) + "\t") != std::string::npos &&
-          std::bit_cast<std::uint32_t>(c.value) == correction.bits) {
-        expected = std::string(correction.field) + "|";
-      }
-    }
+    const std::string expected = expected_field(c);
     EXPECT_TRUE(real_edit_allowed(c.edit, c.value)) << c.line;
     const std::string written = field_of(c.edit, c.value);
     if (written != expected && ++mismatches <= 40) {
