@@ -13,7 +13,7 @@ namespace signal_file::detail {
 namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
-std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";
   if (std::isinf(value)) {
@@ -112,7 +112,7 @@ std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, 
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
-std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
   const std::int32_t places = capped_places(edit.digits);
   DecimalDigits digits;
@@ -170,16 +170,14 @@ std::int64_t g_f_form_places(const RealEdit& edit, float value) {
   const float m = std::fabs(value);
   const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
   if (m < g.low || 0.5f >= g.power - m) return g_takes_e_form;
-  // The runtime finds the first bound above m by bisection. The bounds increase, and from the
-  // binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it (2^b is at
-  // least 1.01 times 10^(i-2)), so one branch-free step and a loop that does not run find the
-  // same.
-  const auto bound = [&](std::int64_t i) { return float_power_of_ten(i - 1) * g.scale; };
+  // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
+  // from the binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it
+  // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
+  // over all floats for d <= 12).
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
   std::int64_t i = std::clamp<std::int64_t>(((binary_exponent * 315653) >> 20) + 2, 1, last);
-  i += static_cast<std::int64_t>(i < last && m >= bound(i));
-  while (i < last && m >= bound(i)) ++i;
+  i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
   return d + 1 - i;
 }
 

@@ -19,9 +19,10 @@ struct RealEdit {
   bool plus_sign = false;            // SP in force
 };
 
-// The longest field edit_real writes for a width of 0 (F0.d): all digits of the largest float.
-inline constexpr std::size_t max_minimal_real_field(std::int32_t digits) {
-  return 2 + 39 + 1 + static_cast<std::size_t>(digits);
+// The longest field edit_real writes for a width of 0 (F0.d): all digits of the largest float,
+// and under kP with k > 0 k digits more before the point.
+inline constexpr std::size_t max_minimal_real_field(std::int32_t digits, std::int32_t scale = 0) {
+  return 2 + 39 + static_cast<std::size_t>(scale > 0 ? scale : 0) + 1 + static_cast<std::size_t>(digits);
 }
 
 // False when the standard forbids the edit for this value: a finite value under E or D (or G
@@ -29,8 +30,9 @@ inline constexpr std::size_t max_minimal_real_field(std::int32_t digits) {
 bool real_edit_allowed(const RealEdit& edit, float value);
 
 // Writes the field for value into out and returns its length: edit.width characters, or for
-// F0.d the minimal field. out must hold max(edit.width, max_minimal_real_field(d)) characters.
-// Precondition: real_edit_allowed(edit, value).
+// F0.d the minimal field. out must hold max(edit.width, max_minimal_real_field(d, k))
+// characters; if it is shorter than the field, nothing is written and 0 returned. Width 0 is
+// for F only. Precondition: real_edit_allowed(edit, value).
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value);
 
 // G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
