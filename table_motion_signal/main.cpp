@@ -2,8 +2,8 @@
 // sign, the first at half amplitude; one signal file per signal, as many signals as asked for.
 
 #include <cstdint>
-#include <string_view>
 
+#include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
@@ -13,7 +13,6 @@
 #include "signal_file/write_signal_file.hpp"
 
 using namespace signal_file;
-using namespace std::string_view_literals;
 
 namespace {
 
@@ -22,17 +21,6 @@ CommentList<64> comments;
 FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     Test signal");
-FixedText<1> answer;
-
-// The whole number of samples in `seconds`, truncated toward zero; a quotient that is not finite
-// or lies outside the 32-bit range refuses the reply.
-std::int32_t samples_in(float seconds, float sampling_interval, std::string_view what) {
-  const float quotient = seconds / sampling_interval;
-  if (const auto count = truncated_int32(quotient)) return *count;
-  fail_run(ExitStatus::reply_refused, Sentence() << what << " of " << seconds << " s at a sampling interval of "
-                                                 << sampling_interval << " s gives " << quotient
-                                                 << " samples, outside the range of whole sample counts.");
-}
 
 }  // namespace
 
@@ -41,39 +29,49 @@ int main() {
   list_write(Channel::console_output, title);
 
   for (;;) {
-    list_write(Channel::console_output, "Filename for the test signal?");
-    text_read(Channel::console_input, "(a)", file_name);
-
+    ask_text("Filename for the test signal?", file_name);
     std::int32_t n = 0;
-    list_write(Channel::console_output, "Number of samples?");
-    list_read(Channel::console_input, n);
+    ask_number("Number of samples?", n);
     check_sample_count(n, samples);
-
     float dt = 0.0f;
-    list_write(Channel::console_output, "Sampling interval?");
-    list_read(Channel::console_input, dt);
+    ask_number("Sampling interval?", dt);
 
     const float pi = two_pi() / 2.0f;
-    std::int32_t c = 0;
+    std::int32_t comment_count = 0;
     float f = 0.5f;
     for (std::int32_t i = 1; i <= n; ++i) samples.at(i) = 0.0f;
 
     float h = 0.0f;
     float amplitude = 0.0f;
-    list_write(Channel::console_output, "simulated table motion, every 5 s. half-period? ");
-    list_read(Channel::console_input, h);
-    list_write(Channel::console_output, "Amplitude?");
-    list_read(Channel::console_input, amplitude);
+    ask_number("simulated table motion, every 5 s. half-period? ", h);
+    ask_number("Amplitude?", amplitude);
 
-    ++c;
-    internal_write(comments.at(c), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)", {h, amplitude});
+    ++comment_count;
+    internal_write(comments.at(comment_count), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)",
+                   {h, amplitude});
 
-    const std::int32_t pulse_length = samples_in(h, dt, "the half-period");
-    const std::int32_t event_interval = samples_in(5.0f, dt, "the event interval");
+    // Both counts truncate the 32-bit quotient toward zero; one that is not finite or lies outside
+    // the 32-bit range is no count at all.
+    const float intervals_in_5_s = 5.0f / dt;
+    const auto whole_intervals_in_5_s = truncated_int32(intervals_in_5_s);
+    if (!whole_intervals_in_5_s) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the sampling interval " << dt << " is refused: 5 s make "
+                                                     << intervals_in_5_s
+                                                     << " sampling intervals, beyond the range of a 32-bit count.");
+    }
+    const float intervals_in_h = h / dt;
+    const auto whole_intervals_in_h = truncated_int32(intervals_in_h);
+    if (!whole_intervals_in_h) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: it holds "
+                                                     << intervals_in_h << " sampling intervals of " << dt
+                                                     << ", beyond the range of a 32-bit count.");
+    }
+    const std::int32_t pulse_length = *whole_intervals_in_h;
+    const std::int32_t event_interval = *whole_intervals_in_5_s;
     if (pulse_length >= event_interval) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period of " << pulse_length
-                                                     << " samples is not shorter than the event interval of "
-                                                     << event_interval << " samples (5 s).");
+      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: its " << pulse_length
+                                                     << " samples are not fewer than the " << event_interval
+                                                     << " samples of the 5 s event interval.");
     }
 
     // Pulses have samples only when 1 <= L < M, so M >= 2 divides safely; the count is formed in
@@ -92,13 +90,8 @@ int main() {
       }
     }
 
-    formatted_write(Channel::console_output, "(a)", {"format? <cr>=(8f9.3):"sv});
-    text_read(Channel::console_input, "(a20)", requested_format);
-    write_signal_file(file_name, comments, c, requested_format, title, n, dt, samples);
-
-    formatted_write(Channel::console_output, "(a)", {"Done. Another signal? (y/n)"sv});
-    accept_end_of_input_at_next_read();
-    text_read(Channel::console_input, "(a)", answer);
-    if (!(answer == "y")) stop_run();
+    ask_format("format? <cr>=(8f9.3):", requested_format);
+    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
+    if (!another_signal_wanted()) stop_run();
   }
 }

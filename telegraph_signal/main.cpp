@@ -1,8 +1,8 @@
 // Makes one random-telegraph test signal and stores it in a signal file.
 
 #include <cstdint>
-#include <string_view>
 
+#include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
@@ -11,7 +11,6 @@
 #include "telegraph_generation.hpp"
 
 using namespace signal_file;
-using namespace std::string_view_literals;
 
 namespace {
 
@@ -28,46 +27,37 @@ int main() {
   set_program_name("telegraph_signal");
 
   std::int32_t n = 0;
-  list_write(Channel::console_output, "Number of samples?");
-  list_read(Channel::console_input, n);
+  ask_number("Number of samples?", n);
   check_sample_count(n, samples);
 
   float sampling_interval = 0.0f;
-  list_write(Channel::console_output, "Sampling interval?");
-  list_read(Channel::console_input, sampling_interval);
+  ask_number("Sampling interval?", sampling_interval);
 
   std::int32_t clock_interval = 0;
-  list_write(Channel::console_output, "clock interval as a multiple of the sampling interval:");
-  list_read(Channel::console_input, clock_interval);
+  ask_number("clock interval as a multiple of the sampling interval:", clock_interval);
   if (clock_interval < 1) {
     list_write(Channel::default_output, "impossible clock interval");
     fail_run(ExitStatus::reply_refused,
-             Sentence() << "the clock interval " << clock_interval << " is less than 1 sample.");
+             Sentence() << "the clock interval " << clock_interval << " is refused: it must be at least 1 sample.");
   }
 
   float amplitude = 0.0f;
-  list_write(Channel::console_output, "Amplitude?");
-  list_read(Channel::console_input, amplitude);
-
-  list_write(Channel::console_output, "Filename for the test signal?");
-  text_read(Channel::console_input, "(a)", file_name);
+  ask_number("Amplitude?", amplitude);
+  ask_text("Filename for the test signal?", file_name);
 
   std::int32_t comment_count = 1;
   const float clock_seconds = static_cast<float>(clock_interval) * sampling_interval;
   internal_write(comments.at(1), "('%   clock interval=',f10.3,'sec, amp=',f10.3)", {clock_seconds, amplitude});
   telegraph_signal::make_telegraph_samples(samples, n, clock_interval, amplitude, uniform_random);
 
-  list_write(Channel::console_output, "Apply sine taper? (y/n):");
-  text_read(Channel::console_input, "(a)", taper_reply);
+  ask_text("Apply sine taper? (y/n):", taper_reply);
   if (taper_reply == "y") {
     telegraph_signal::apply_sine_taper(samples, n);
     comment_count = 2;
     internal_write(comments.at(2), "('%  sine taper applied')", {});
   }
 
-  formatted_write(Channel::console_output, "(a)", {"Fortran format, default <cr>= (8f9.3) :"sv});
-  text_read(Channel::console_input, "(a20)", requested_format);
-
+  ask_format("Fortran format, default <cr>= (8f9.3) :", requested_format);
   write_signal_file(file_name, comments, comment_count, requested_format, title, n, sampling_interval, samples);
   stop_run();
 }

@@ -9,6 +9,7 @@
 
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
+#include "transfer.hpp"
 #include "output_channel.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -32,6 +33,21 @@ TEST(FormatRefusalDeathTest, EveryRecordedRefusalEndsTheRunNamingTheColumnAndWha
   }
 }
 
+// The runtime's "syntax" refusals are faults of the format (its scale-factor check among them),
+// its "mismatch" refusals faults of the items against the format.
+TEST(FormatRefusal, EveryRecordedRefusalIsFoundAsAFaultOfTheSameKind) {
+  using Kind = detail::TransferFault::Kind;
+  for (const auto& refusal : recorded_refusals()) {
+    const std::vector<Item> items = testing::items_of(refusal.items);
+    const detail::TransferFault fault =
+        detail::check_transfer(refusal.format, detail::TransferItems(std::span<const Item>(items)), false);
+    const bool syntax = fault.kind == Kind::format || fault.kind == Kind::scale_factor;
+    const bool mismatch = fault.kind == Kind::unsuited_item || fault.kind == Kind::no_data_to_revert;
+    EXPECT_TRUE(refusal.reason == "syntax" ? syntax : mismatch) << refusal.line;
+    EXPECT_GT(fault.column, 0) << refusal.line;
+  }
+}
+
 TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
   struct Case {
     std::string_view format;
@@ -52,6 +68,9 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(2sp,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
       {"(f9.3,1 0 0 0 0 1x)", 7, "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
       {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
+      {"(100000(100000(100000x)))", 2, "a group that repeats at most 100000 edits in all was expected"},
+      {"(f9.3,2(50001/))", 7, "a group that repeats at most 100000 edits in all was expected"},
+      {"(50000/,50001/)", 1, "a format that holds at most 100000 edits in all was expected"},
   };
   static detail::ParsedFormat parsed;
   for (const Case& c : cases) {
@@ -64,8 +83,10 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
 TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   static detail::ParsedFormat parsed;
   for (const std::string_view format : {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)",
-                                        "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz", "(s,ss,sp,f6.2)"}) {
-    EXPECT_FALSE(detail::parse_format(format, parsed)) << format;
+                                        "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz", "(s,ss,sp,f6.2)",
+                                        "(100000(100000(f9.3)))", "(50000/,50000/)"}) {
+    const detail::FormatFault fault = detail::parse_format(format, parsed);
+    EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }
 }
 

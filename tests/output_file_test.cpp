@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <csignal>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,7 +35,10 @@ class OutputFile : public testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
 
   std::string path(std::string_view name) const { return (dir_ / name).string(); }
   void make_file(std::string_view name, std::string_view bytes) const { std::ofstream(dir_ / name) << bytes; }
@@ -79,6 +81,14 @@ TEST_F(OutputFile, AReplacedFileKeepsItsPermissionBits) {
   EXPECT_EQ(fs::status(path("sig.dat")).permissions(), static_cast<fs::perms>(0604));
 }
 
+TEST_F(OutputFile, AFileThatMayNotBeWrittenIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  make_file("sig.dat", "protected\n");
+  fs::permissions(path("sig.dat"), static_cast<fs::perms>(0444));
+  EXPECT_EXIT(write_signal(path("sig.dat"), "new"), testing::ExitedWithCode(2), "could not be written: Permission denied");
+  EXPECT_EQ(entries(), (Entries{{"sig.dat", "protected\n"}}));
+}
+
 TEST_F(OutputFile, ASymbolicLinkIsWrittenThroughNotReplaced) {
   make_file("real.dat", "old\n");
   fs::create_symlink("real.dat", dir_ / "link.dat");
@@ -96,6 +106,15 @@ TEST_F(OutputFile, WithoutRoomForATemporaryNameTheTargetIsWrittenDirectly) {
   const std::string longest(250, 'n');  // the temporary's name would pass the 255-byte limit
   write_signal(path(longest), "direct");
   EXPECT_EQ(entries(), (Entries{{longest, "direct\n"}}));
+}
+
+TEST_F(OutputFile, InADirectoryThatMayNotBeWrittenAWritableTargetIsWrittenDirectly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any directory";
+  make_file("sig.dat", "old\n");
+  fs::permissions(path("sig.dat"), static_cast<fs::perms>(0666));
+  fs::permissions(dir_, static_cast<fs::perms>(0555));
+  write_signal(path("sig.dat"), "direct");
+  EXPECT_EQ(entries(), (Entries{{"sig.dat", "direct\n"}}));
 }
 
 TEST_F(OutputFile, AnEndOfTheRunWhileWritingRemovesTheTemporaryAndKeepsTheEarlierFile) {

@@ -29,13 +29,9 @@ TEST(ProgramHarness, EachRunStartsInAnEmptyDirectory) {
   EXPECT_TRUE(second.files.empty());
 }
 
-TEST(ProgramHarness, ReportsAnEndBySignal) {
-  EXPECT_EQ(run_program(shell, "kill -9 $$\n").exit_status, 128 + 9);
-}
+TEST(ProgramHarness, ReportsAnEndBySignal) { EXPECT_EQ(run_program(shell, "kill -9 $$\n").exit_status, 128 + 9); }
 
-TEST(ProgramHarness, RecordsTurnSentinelsIntoLineEnds) {
-  EXPECT_EQ(records({"ab  |", "|", " c|"}), "ab  \n\n c\n");
-}
+TEST(ProgramHarness, RecordsTurnSentinelsIntoLineEnds) { EXPECT_EQ(records({"ab  |", "|", " c|"}), "ab  \n\n c\n"); }
 
 }  // namespace
 }  // namespace program_harness

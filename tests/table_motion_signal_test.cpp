@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "program_checks.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {
@@ -32,7 +33,8 @@ ProgramRun run(const Signal& signal) { return run_program(PROGRAM_PATH, answers_
 const std::string title_line = records({"      Test signal                   |"});
 const std::string prompts_to_n = records({" Filename for the test signal?|", " Number of samples?|"});
 const std::string prompts_to_amplitude =
-    prompts_to_n + records({" Sampling interval?|", " simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
+    prompts_to_n +
+    records({" Sampling interval?|", " simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
 
 std::string dialog_of_one_signal(const std::string& file_name, const std::string& format) {
   return prompts_to_amplitude + records({"format? <cr>=(8f9.3):|"}) + "Signal is written into file " + file_name +
@@ -40,7 +42,8 @@ std::string dialog_of_one_signal(const std::string& file_name, const std::string
          "\n" + records({"Done. Another signal? (y/n)|"});
 }
 
-std::string file_of(const std::string& comment, const std::string& header, std::initializer_list<std::string_view> data) {
+std::string file_of(const std::string& comment, const std::string& header,
+                    std::initializer_list<std::string_view> data) {
   return records({"     Test signal                   |", comment, header}) + records(data);
 }
 
@@ -137,23 +140,39 @@ TEST(TableMotionSignal, FullRecordEndsWithTheLastWholeEventInterval) {
 
 TEST(TableMotionSignal, RefusedValuesEndTheRunWithOneDiagnostic) {
   struct Case {
-    const char* name;
     Signal signal;
     std::string dialog;
+    std::string diagnostic;
   };
   const Case cases[] = {
-      {"n above the capacity", {.n = "66001"}, prompts_to_n},
-      {"M = 0", {.dt = "6", .h = "1"}, prompts_to_amplitude},
-      {"L = M in whole samples", {.dt = "0.3", .h = "4.9"}, prompts_to_amplitude},
-      {"half-period of 5 s", {.h = "5"}, prompts_to_amplitude},
-      {"sampling interval 0", {.dt = "0"}, prompts_to_amplitude},
-      {"half-period beyond the 32-bit range", {.dt = "1e-5", .h = "1e5"}, prompts_to_amplitude},
+      {{.n = "66001"}, prompts_to_n, "the number of samples 66001 is refused: at most 66000 samples can be made."},
+      {{.dt = "6", .h = "1"},
+       prompts_to_amplitude,
+       "the half-period 1 is refused: its 0 samples are not fewer than the 0 samples of the 5 s event interval."},
+      {{.dt = "0.3", .h = "4.9"},
+       prompts_to_amplitude,
+       "the half-period 4.9 is refused: its 16 samples are not fewer than the 16 samples of the 5 s event interval."},
+      {{.h = "5"},
+       prompts_to_amplitude,
+       "the half-period 5 is refused: its 5 samples are not fewer than the 5 samples of the 5 s event interval."},
+      {{.dt = "0"},
+       prompts_to_amplitude,
+       "the sampling interval 0 is refused: 5 s make inf sampling intervals, beyond the range of a 32-bit count."},
+      {{.dt = "1e-9", .h = "1"},
+       prompts_to_amplitude,
+       "the sampling interval 1e-09 is refused: 5 s make 5e+09 sampling intervals, beyond the range of a 32-bit "
+       "count."},
+      {{.dt = "1e-5", .h = "1e5"},
+       prompts_to_amplitude,
+       "the half-period 1e+05 is refused: it holds 1e+10 sampling intervals of 1e-05, beyond the range of a 32-bit "
+       "count."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.diagnostic);
     const ProgramRun r = run(c.signal);
     EXPECT_EQ(r.standard_output, title_line + c.dialog);
-    expect_one_diagnostic(r, 1, program);
+    EXPECT_EQ(r.standard_error, program + ": " + c.diagnostic + "\n");
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(r.files.empty());
   }
 }

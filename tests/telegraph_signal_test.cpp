@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "program_checks.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {
@@ -149,9 +148,12 @@ TEST(TelegraphSignal, FullCapacityIsAcceptedInStretchesOfOneSign) {
 }
 
 TEST(TelegraphSignal, MoreSamplesThanTheCapacityAreRefusedAtOnce) {
-  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}), {.directories = {}, .files = {{"w.dat", "old\n"}}});
+  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}),
+                                   {.directories = {}, .files = {{"w.dat", "old\n"}}});
   EXPECT_EQ(r.standard_output, " Number of samples?\n");
-  expect_one_diagnostic(r, 1, program);
+  EXPECT_EQ(r.standard_error,
+            program + ": the number of samples 120001 is refused: at most 120000 samples can be made.\n");
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.files, (FileMap{{"w.dat", "old\n"}}));
 }
 
@@ -160,7 +162,9 @@ TEST(TelegraphSignal, ClockIntervalBelowOneIsImpossible) {
     SCOPED_TRACE(interval);
     const ProgramRun r = run({.clock_interval = interval});
     EXPECT_EQ(r.standard_output, prompts_to_clock_interval + " impossible clock interval\n");
-    expect_one_diagnostic(r, 1, program);
+    EXPECT_EQ(r.standard_error,
+              program + ": the clock interval " + interval + " is refused: it must be at least 1 sample.\n");
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(r.files.empty());
   }
 }

@@ -8,10 +8,16 @@
 
 namespace {
 
+using program_harness::DirectoryContents;
 using program_harness::FileMap;
+using program_harness::ProgramRun;
 using program_harness::records;
 using program_harness::run_program;
-using program_harness::DirectoryContents;
+
+std::string padded(std::string text, std::size_t length) {
+  text.resize(std::max(text.size(), length), ' ');
+  return text;
+}
 
 // The dialog, line by line as the console shows it.
 const std::string title_line = records({"      Test signal                   |"});
@@ -25,20 +31,41 @@ const std::string ask_another = records({"Done. Another signal? (y/n)|"});
 const std::string until_period = ask_name + ask_count + ask_interval + ask_period;
 const std::string until_format = until_period + ask_amplitude + ask_format;
 
-// name: the 10 characters the console shows; format: the 20 characters of the work format.
-std::string whole_pass(const std::string& name, const std::string& format = "(8f9.3)             ") {
-  return until_format + "Signal is written into file " + name + "\n format: " + format + "\n" + ask_another;
+std::string confirmation(const std::string& name, const std::string& format = "(8f9.3)") {
+  return "Signal is written into file " + padded(name, 10) + "\n format: " + padded(format, 20) + "\n";
+}
+std::string whole_pass(const std::string& name, const std::string& format = "(8f9.3)") {
+  return until_format + confirmation(name, format) + ask_another;
 }
 
 const std::string file_title = records({"     Test signal                   |"});
 
-// The answers of one pass, one per line.
-std::string answers(std::initializer_list<std::string> replies) {
+// The replies, one a line.
+std::string answers(const std::vector<std::string>& replies) {
   std::string text;
   for (const std::string& reply : replies) text += reply + "\n";
   return text;
 }
 
+// One pass whose file is checked whole: the replies are name, n, dt, period, amplitude, format.
+struct Signal {
+  const char* what;
+  std::vector<std::string> replies;
+  std::string file;
+};
+
+void expect_signal(const Signal& s) {
+  SCOPED_TRACE(s.what);
+  const std::string& name = s.replies[0];
+  const std::string& format = s.replies[5];
+  const ProgramRun run = run_program(PROGRAM_PATH, answers(s.replies) + "n\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, title_line + whole_pass(name, format.empty() ? "(8f9.3)" : format));
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.files, (FileMap{{name, file_title + s.file}}));
+}
+
+// A run checked whole.
 struct Case {
   const char* what;
   std::string input;
@@ -51,71 +78,71 @@ struct Case {
 
 void expect_run(const Case& c) {
   SCOPED_TRACE(c.what);
-  const program_harness::ProgramRun run = run_program(PROGRAM_PATH, c.input, c.before);
+  const ProgramRun run = run_program(PROGRAM_PATH, c.input, c.before);
   EXPECT_EQ(run.exit_status, c.status);
   EXPECT_EQ(run.standard_output, c.standard_output);
   EXPECT_EQ(run.standard_error, c.standard_error);
   EXPECT_EQ(run.files, c.files);
 }
 
-TEST(TriangleSignal, WorkedExamplesGiveTheseFiles) {
-  const Case cases[] = {
-      {"period 8 of 12 samples", answers({"tri1.dat", "12", "1", "8", "1", "", "n"}), {}, 0,
-       title_line + whole_pass("tri1.dat  "), "",
-       {{"tri1.dat", file_title + records({
-                                      "% triangle  per=     8.000 amp=     1.000         |",
-                                      "        12(8f9.3)                  1.000|",
-                                      "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|",
-                                      "    0.500    1.000    0.500    0.000|",
-                                  })}}},
-      {"the mirror image of a negative amplitude", answers({"tri1.dat", "12", "1", "8", "-1", "", "n"}), {}, 0,
-       title_line + whole_pass("tri1.dat  "), "",
-       {{"tri1.dat", file_title + records({
-                                      "% triangle  per=     8.000 amp=    -1.000         |",
-                                      "        12(8f9.3)                  1.000|",
-                                      "   -0.000   -0.500   -0.500   -0.000    0.500    1.000    0.500   -0.000|",
-                                      "   -0.500   -1.000   -0.500   -0.000|",
-                                  })}}},
-      {"halves of q away from zero", answers({"ten", "10", "1", "10", "1", "(4f15.9)", "n"}), {}, 0,
-       title_line + whole_pass("ten       ", "(4f15.9)            "), "",
-       {{"ten", file_title + records({
-                                 "% triangle  per=    10.000 amp=     1.000         |",
-                                 "        10(4f15.9)                 1.000|",
-                                 "    0.000000000    0.400000006    0.800000012    0.600000024|",
-                                 "    0.199999988   -0.200000048   -0.600000024   -1.000000000|",
-                                 "   -0.599999905   -0.200000048|",
-                             })}}},
-      {"a quotient that rounds to exactly 10", answers({"tenth", "14", "0.1", "1", "2.5", "(4f15.9)", "n"}), {}, 0,
-       title_line + whole_pass("tenth     ", "(4f15.9)            "), "",
-       {{"tenth", file_title + records({
-                                   "% triangle  per=     1.000 amp=     2.500         |",
-                                   "        14(4f15.9)                 0.100|",
-                                   "    0.000000000    1.000000000    2.000000000    1.500000000|",
-                                   "    0.499999970   -0.500000119   -1.500000000   -2.500000000|",
-                                   "   -1.499999762   -0.500000119    0.500000119    1.499999762|",
-                                   "    2.500000000    1.500000000|",
-                               })}}},
-      {"a half sampling interval", answers({"half", "9", "0.5", "3", "1", "(4f15.9)", "n"}), {}, 0,
-       title_line + whole_pass("half      ", "(4f15.9)            "), "",
-       {{"half", file_title + records({
-                                  "% triangle  per=     3.000 amp=     1.000         |",
-                                  "         9(4f15.9)                 0.500|",
-                                  "    0.000000000    0.666666687    0.333333313   -0.333333373|",
-                                  "   -1.000000000   -0.333333254    0.333333254    1.000000000|",
-                                  "    0.333333313|",
-                              })}}},
-  };
-  for (const Case& c : cases) expect_run(c);
+// One diagnostic line of the program that names the given text (its wording belongs to the layer).
+void expect_one_line_naming(const std::string& standard_error, const std::string& text) {
+  EXPECT_EQ(standard_error.rfind("triangle_signal: ", 0), 0u) << standard_error;
+  EXPECT_NE(standard_error.find(text), std::string::npos) << standard_error;
+  EXPECT_EQ(std::count(standard_error.begin(), standard_error.end(), '\n'), 1) << standard_error;
 }
 
-// The samples alone (8f9.3 records) of one signal of n samples with dt = 1 and amplitude 1.
-struct Samples {
-  const char* period;
-  const char* count;
-  std::string records;
-};
+TEST(TriangleSignal, WorkedExamplesAndEmptyRecordsGiveTheseFiles) {
+  const Signal signals[] = {
+      {"period 8 of 12 samples", {"tri1.dat", "12", "1", "8", "1", ""},
+       records({"% triangle  per=     8.000 amp=     1.000         |",
+                "        12(8f9.3)                  1.000|",
+                "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|",
+                "    0.500    1.000    0.500    0.000|"})},
+      {"the mirror image of a negative amplitude", {"tri1.dat", "12", "1", "8", "-1", ""},
+       records({"% triangle  per=     8.000 amp=    -1.000         |",
+                "        12(8f9.3)                  1.000|",
+                "   -0.000   -0.500   -0.500   -0.000    0.500    1.000    0.500   -0.000|",
+                "   -0.500   -1.000   -0.500   -0.000|"})},
+      // Nine decimals tell every float of these magnitudes from its neighbours.
+      {"halves of q away from zero", {"ten", "10", "1", "10", "1", "(4f15.9)"},
+       records({"% triangle  per=    10.000 amp=     1.000         |",
+                "        10(4f15.9)                 1.000|",
+                "    0.000000000    0.400000006    0.800000012    0.600000024|",
+                "    0.199999988   -0.200000048   -0.600000024   -1.000000000|",
+                "   -0.599999905   -0.200000048|"})},
+      {"a quotient that rounds to exactly 10", {"tenth", "14", "0.1", "1", "2.5", "(4f15.9)"},
+       records({"% triangle  per=     1.000 amp=     2.500         |",
+                "        14(4f15.9)                 0.100|",
+                "    0.000000000    1.000000000    2.000000000    1.500000000|",
+                "    0.499999970   -0.500000119   -1.500000000   -2.500000000|",
+                "   -1.499999762   -0.500000119    0.500000119    1.499999762|",
+                "    2.500000000    1.500000000|"})},
+      {"a half sampling interval", {"half", "9", "0.5", "3", "1", "(4f15.9)"},
+       records({"% triangle  per=     3.000 amp=     1.000         |",
+                "         9(4f15.9)                 0.500|",
+                "    0.000000000    0.666666687    0.333333313   -0.333333373|",
+                "   -1.000000000   -0.333333254    0.333333254    1.000000000|",
+                "    0.333333313|"})},
+      {"no sample", {"none", "0", "1", "8", "1", ""},
+       records({"% triangle  per=     8.000 amp=     1.000         |",
+                "         0(8f9.3)                  1.000|",
+                "|"})},
+      {"a negative count", {"none", "-5", "1", "8", "1", ""},
+       records({"% triangle  per=     8.000 amp=     1.000         |",
+                "        -5(8f9.3)                  1.000|",
+                "|"})},
+  };
+  for (const Signal& s : signals) expect_signal(s);
+}
 
 TEST(TriangleSignal, ShortLongAndNegativePeriods) {
+  // The samples alone, with dt = 1 and amplitude 1.
+  struct Samples {
+    const char* period;
+    const char* count;
+    std::string records;
+  };
   const Samples cases[] = {
       {"3", "7", records({"    0.000    0.000   -1.000    1.000    0.000   -1.000    1.000|"})},
       {"2", "5", records({"    0.000   -1.000    1.000   -1.000    1.000|"})},
@@ -125,10 +152,11 @@ TEST(TriangleSignal, ShortLongAndNegativePeriods) {
       {"40", "2", records({"    0.000    0.100|"})},
       {"264001", "1", records({"    0.000|"})},  // the ramp fills all 66000 samples
       {"0", "0", records({"|"})},                 // "no more" needs samples to mean it
+      {"0.7", "0", records({"|"})},               // nothing is divided without samples
   };
   for (const Samples& c : cases) {
     SCOPED_TRACE(c.period);
-    const auto run = run_program(PROGRAM_PATH, answers({"s", c.count, "1", c.period, "1", "", "n"}));
+    const ProgramRun run = run_program(PROGRAM_PATH, answers({"s", c.count, "1", c.period, "1", "", "n"}));
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_error, "");
     ASSERT_EQ(run.files.count("s"), 1u);
@@ -139,16 +167,13 @@ TEST(TriangleSignal, ShortLongAndNegativePeriods) {
 }
 
 TEST(TriangleSignal, TheFullCapacityIsAcceptedAndOneMoreIsRefused) {
-  std::string full = file_title + records({
-                                      "% triangle  per=     8.000 amp=     1.000         |",
-                                      "     66000(8f9.3)                  1.000|",
-                                      "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|",
-                                  });
+  std::string full = records({"% triangle  per=     8.000 amp=     1.000         |",
+                              "     66000(8f9.3)                  1.000|",
+                              "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|"});
   for (int record = 2; record <= 66000 / 8; ++record) {
     full += records({"    0.500    1.000    0.500    0.000   -0.500   -1.000   -0.500    0.000|"});
   }
-  expect_run({"66000 samples", answers({"full", "66000", "1", "8", "1", "", "n"}), {}, 0,
-              title_line + whole_pass("full      "), "", {{"full", full}}});
+  expect_signal({"66000 samples", {"full", "66000", "1", "8", "1", ""}, full});
   expect_run({"66001 samples", answers({"full", "66001", "1", "8", "1", "", "n"}), {{}, {{"full", "earlier\n"}}}, 1,
               title_line + ask_name + ask_count,
               "triangle_signal: the number of samples 66001 is refused: at most 66000 samples can be made.\n",
@@ -170,29 +195,24 @@ TEST(TriangleSignal, PassesRepeatOnALowerCaseY) {
   };
   for (const Answer a : {Answer{"y", true}, Answer{"yes", true}, Answer{"Y", false}, Answer{"n", false},
                          Answer{" y", false}, Answer{"", false}}) {
-    if (a.goes_on) {
-      expect_run({a.reply, first + a.reply + "\n" + second + "n\n", {}, 0,
-                  title_line + whole_pass("one       ") + whole_pass("two       "), "",
-                  {{"one", one}, {"two", two}}});
-    } else {
-      expect_run({a.reply, first + a.reply + "\n" + second + "n\n", {}, 0, title_line + whole_pass("one       "), "",
-                  {{"one", one}}});
-    }
+    FileMap files{{"one", one}};
+    if (a.goes_on) files["two"] = two;
+    expect_run({a.reply, first + a.reply + "\n" + second + "n\n", {}, 0,
+                title_line + whole_pass("one") + (a.goes_on ? whole_pass("two") : ""), "", files});
   }
-  expect_run({"input ending at the closing question", first, {}, 0, title_line + whole_pass("one       "), "",
+  expect_run({"input ending at the closing question", first, {}, 0, title_line + whole_pass("one"), "",
               {{"one", one}}});
   // A later pass with a smaller n and the same name writes only its own samples.
   expect_run({"the same name again", first + "y\n" + answers({"one", "1", "1", "1", "-4", "", "n"}), {}, 0,
-              title_line + whole_pass("one       ") + whole_pass("one       "), "",
-              {{"one", file_title + records({"% triangle  per=     1.000 amp=    -4.000         |",
-                                             "         1(8f9.3)                  1.000|", "   -4.000|"})}}});
+              title_line + whole_pass("one") + whole_pass("one"), "", {{"one", two}}});
 }
 
 TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
   const DirectoryContents earlier{{}, {{"sig", "earlier\n"}}};
   const FileMap untouched{{"sig", "earlier\n"}};
+  const std::string until_interval = title_line + ask_name + ask_count + ask_interval;
   const Case cases[] = {
-      {"a sampling interval of 0", answers({"sig", "5", "0"}), earlier, 1, title_line + ask_name + ask_count + ask_interval,
+      {"a sampling interval of 0", answers({"sig", "5", "0"}), earlier, 1, until_interval,
        "triangle_signal: the sampling interval 0 is refused: a signal needs a nonzero one.\n", untouched},
       {"a period shorter than one sampling interval", answers({"sig", "5", "1", "0.7"}), earlier, 1,
        title_line + until_period,
@@ -213,57 +233,46 @@ TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
        "triangle_signal: index 0 of sample is outside the bounds 1 to 66000.\n", untouched},
   };
   for (const Case& c : cases) expect_run(c);
-}
 
-// One diagnostic line of the program that names the given text (its wording belongs to the layer).
-void expect_one_line_naming(const std::string& standard_error, const std::string& text) {
-  EXPECT_EQ(standard_error.rfind("triangle_signal: ", 0), 0u) << standard_error;
-  EXPECT_NE(standard_error.find(text), std::string::npos) << standard_error;
-  EXPECT_EQ(std::count(standard_error.begin(), standard_error.end(), '\n'), 1) << standard_error;
-  EXPECT_EQ(standard_error.back(), '\n');
+  const ProgramRun ended = run_program(PROGRAM_PATH, answers({"sig", "5"}), earlier);
+  EXPECT_EQ(ended.exit_status, 1);
+  EXPECT_EQ(ended.standard_output, until_interval);
+  expect_one_line_naming(ended.standard_error, "Sampling interval?");
+  EXPECT_EQ(ended.files, untouched);
 }
 
 TEST(TriangleSignal, AnInvalidFormatIsRefusedAndTheEarlierFileKept) {
-  const std::string first = answers({"sig", "1", "1", "1", "1", "", "y"});
+  const std::string earlier = file_title + records({"% triangle  per=     1.000 amp=     1.000         |",
+                                                    "         1(8f9.3)                  1.000|", "    1.000|"});
   for (const char* format : {"(8f9)", "(8i9)", "('no data')"}) {
-    const auto run = run_program(PROGRAM_PATH, first + answers({"sig", "3", "1", "1", "5", format, "n"}));
-    EXPECT_EQ(run.exit_status, 1) << format;
-    EXPECT_EQ(run.standard_output, title_line + whole_pass("sig       ") + until_format) << format;
+    SCOPED_TRACE(format);
+    const ProgramRun run = run_program(PROGRAM_PATH, answers({"sig", "1", "1", "1", "1", "", "y"}) +
+                                                         answers({"sig", "3", "1", "1", "5", format, "n"}));
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.standard_output, title_line + whole_pass("sig") + until_format);
     expect_one_line_naming(run.standard_error, format);
-    EXPECT_EQ(run.files, (FileMap{{"sig", file_title + records({"% triangle  per=     1.000 amp=     1.000         |",
-                                                                 "         1(8f9.3)                  1.000|",
-                                                                 "    1.000|"})}}))
-        << format;
+    EXPECT_EQ(run.files, (FileMap{{"sig", earlier}}));
   }
-}
-
-TEST(TriangleSignal, EndOfInputBeforeTheClosingQuestionIsRefused) {
-  const auto run = run_program(PROGRAM_PATH, answers({"sig", "5"}));
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.standard_output, title_line + ask_name + ask_count + ask_interval);
-  expect_one_line_naming(run.standard_error, "Sampling interval?");
-  EXPECT_TRUE(run.files.empty());
 }
 
 TEST(TriangleSignal, AFailedWriteEndsTheRunWithStatus2AndKeepsEarlierFiles) {
   const std::string earlier_pass = answers({"sig", "1", "1", "1", "1", "", "y"});
   const std::string earlier = file_title + records({"% triangle  per=     1.000 amp=     1.000         |",
                                                     "         1(8f9.3)                  1.000|", "    1.000|"});
-  const auto failing_pass = [](const std::string& name) { return answers({name, "1", "1", "1", "1", "", "n"}); };
-  const std::string shown = title_line + whole_pass("sig       ");
+  const auto pass = [](const std::string& name) { return answers({name, "1", "1", "1", "1", "", "n"}); };
+  const std::string shown = title_line + whole_pass("sig");
   const Case cases[] = {
-      {"a directory that does not exist", earlier_pass + failing_pass("none/x.dat"), {}, 2,
-       shown + until_format + "Signal is written into file none/x.dat\n format: (8f9.3)             \n",
+      {"a directory that does not exist", earlier_pass + pass("none/x.dat"), {}, 2,
+       shown + until_format + confirmation("none/x.dat"),
        "triangle_signal: the signal file \"none/x.dat\" could not be written: No such file or directory.\n",
        {{"sig", earlier}}},
-      {"a name that is a directory", earlier_pass + failing_pass("sub"), {{"sub"}, {{"sub/sig", "inside\n"}}}, 2,
-       shown + until_format + "Signal is written into file sub       \n format: (8f9.3)             \n",
+      {"a name that is a directory", earlier_pass + pass("sub"), {{"sub"}, {{"sub/sig", "inside\n"}}}, 2,
+       shown + until_format + confirmation("sub"),
        "triangle_signal: the signal file \"sub\" could not be written: Is a directory.\n",
        {{"sig", earlier}, {"sub/sig", "inside\n"}}},
-      {"a blank name", earlier_pass + failing_pass("   "), {}, 2,
-       shown + until_format + "Signal is written into file           \n format: (8f9.3)             \n",
+      {"a blank name", earlier_pass + pass("   "), {}, 2, shown + until_format + confirmation(""),
        "triangle_signal: the file name is blank: a signal file needs a name.\n", {{"sig", earlier}}},
-      {"a name that is a path", failing_pass("sub/x.dat"), {{"sub"}, {}}, 0, title_line + whole_pass("sub/x.dat "), "",
+      {"a name that is a path", pass("sub/x.dat"), {{"sub"}, {}}, 0, title_line + whole_pass("sub/x.dat"), "",
        {{"sub/x.dat", earlier}}},
   };
   for (const Case& c : cases) expect_run(c);

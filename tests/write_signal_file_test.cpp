@@ -81,13 +81,14 @@ TEST_F(WriteSignalFile, WritesTheExampleSignalByteForByte) {
       " format: (8f9.3)             |",
   });
   EXPECT_EQ(console(), confirmation + confirmation);
-  EXPECT_EQ(files(), (Files{{"sig1.dat", records({
-                                             "     Test signal                   |",
-                                             "% example signal                                  |",
-                                             "        10(8f9.3)                  1.500|",
-                                             "    1.000    2.500    4.000    5.500    7.000    5.500    4.000    2.500|",
-                                             "    1.000   -1.250|",
-                                         })}}));
+  EXPECT_EQ(files(),
+            (Files{{"sig1.dat", records({
+                                    "     Test signal                   |",
+                                    "% example signal                                  |",
+                                    "        10(8f9.3)                  1.500|",
+                                    "    1.000    2.500    4.000    5.500    7.000    5.500    4.000    2.500|",
+                                    "    1.000   -1.250|",
+                                })}}));
 }
 
 struct Layout {
@@ -125,7 +126,9 @@ TEST_F(WriteSignalFile, TheFormatAndTheCountsGiveTheLayout) {
   };
   for (const Layout& layout : layouts) {
     static SampleBuffer<8> samples;
-    for (std::size_t i = 0; i < layout.samples.size(); ++i) samples.at(static_cast<std::int32_t>(i + 1)) = layout.samples[i];
+    for (std::size_t i = 0; i < layout.samples.size(); ++i) {
+      samples.at(static_cast<std::int32_t>(i + 1)) = layout.samples[i];
+    }
     write_signal_file(FixedText<10>("out.dat"), comments, layout.comment_count, FixedText<20>(layout.requested_format),
                       title, layout.sample_count, 0.5f, samples);
     EXPECT_EQ(files(), (Files{{"out.dat", layout.expected_file}})) << layout.what;
@@ -140,7 +143,8 @@ TEST_F(WriteSignalFile, AnInvalidFormatIsRefusedBeforeAnythingIsShownOrWritten) 
     const char* format;
     std::int32_t sample_count;
   };
-  for (const Refusal refusal : {Refusal{"(8f9)", 4}, Refusal{"(8i9)", 4}, Refusal{"('no data')", 1}, Refusal{"(8f9.3", 0}}) {
+  for (const Refusal refusal :
+       {Refusal{"(8f9)", 4}, Refusal{"(8i9)", 4}, Refusal{"('no data')", 1}, Refusal{"(8f9.3", 0}}) {
     EXPECT_EXIT(write_signal_file(FixedText<10>("sig.dat"), comments, 1, FixedText<20>(refusal.format), title,
                                   refusal.sample_count, 1.0f, samples),
                 testing::ExitedWithCode(1), "format")
@@ -157,7 +161,8 @@ TEST_F(WriteSignalFile, BrokenArgumentsEndTheRunWithTheErrorReport) {
   const std::string format(20, ' ');
   const std::string full_title(35, ' ');
   EXPECT_EXIT(detail::write_signal_file("short", comments.all(), 1, format, full_title, 1, 1.0f, samples.all()),
-              testing::ExitedWithCode(3), "the file name given to the signal-file writer holds 5 characters, fewer than its 10");
+              testing::ExitedWithCode(3),
+              "the file name given to the signal-file writer holds 5 characters, fewer than its 10");
   EXPECT_EXIT(detail::write_signal_file(name, comments.all(), 1, "(8f9.3)", full_title, 1, 1.0f, samples.all()),
               testing::ExitedWithCode(3), "the requested format .* holds 7 characters, fewer than its 20");
   EXPECT_EXIT(detail::write_signal_file(name, comments.all(), 1, format, "title", 1, 1.0f, samples.all()),

@@ -2,8 +2,9 @@
 // a periodic triangle, one signal file per pass of the dialog.
 
 #include <cstdint>
-#include <string_view>
 
+#include "signal_file/dialog.hpp"
+#include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
@@ -13,7 +14,6 @@
 namespace {
 
 using namespace signal_file;
-using namespace std::string_view_literals;
 
 constexpr std::int32_t sample_capacity = 66000;
 constexpr std::int32_t comment_capacity = 64;
@@ -24,15 +24,14 @@ std::int32_t comment_count;
 FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     Test signal");
-FixedText<1> answer;
 
-std::int32_t n;     // sample count
-float dt;           // sampling interval
-float period;       // in the unit of dt
+std::int32_t n;  // sample count
+float dt;        // sampling interval
+float period;    // in the unit of dt
 float amplitude;
-std::int32_t np;    // samples per period
-std::int32_t nh;    // samples per half period
-std::int32_t nq;    // samples per quarter period
+std::int32_t np;  // samples per period
+std::int32_t nh;  // samples per half period
+std::int32_t nq;  // samples per quarter period
 
 }  // namespace
 
@@ -41,26 +40,19 @@ int main() {
   list_write(Channel::console_output, title);
 
   for (;;) {
-    list_write(Channel::console_output, "Filename for the test signal?");
-    text_read(Channel::console_input, "(a)", file_name);
+    ask_text("Filename for the test signal?", file_name);
 
-    list_write(Channel::console_output, "Number of samples?");
-    list_read(Channel::console_input, n);
-    if (n > sample_capacity) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the number of samples " << n << " is refused: at most "
-                                                     << sample_capacity << " samples can be made.");
-    }
+    ask_number("Number of samples?", n);
+    check_sample_count(n, samples);
 
-    list_write(Channel::console_output, "Sampling interval?");
-    list_read(Channel::console_input, dt);
+    ask_number("Sampling interval?", dt);
     if (dt == 0.0f) {
       fail_run(ExitStatus::reply_refused, "the sampling interval 0 is refused: a signal needs a nonzero one.");
     }
     comment_count = 0;
     for (std::int32_t i = 1; i <= n; ++i) samples.at(i) = 0.0f;
 
-    list_write(Channel::console_output, "Triangle. Period? [0=no more]:");
-    list_read(Channel::console_input, period);
+    ask_number("Triangle. Period? [0=no more]:", period);
     const float q = period / dt;
     const auto samples_per_period = nearest_int32(q);
     if (!samples_per_period) {
@@ -76,12 +68,11 @@ int main() {
     if (nh == 0 && n >= 1) {
       if (period == 0.0f) stop_run();
       fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period
-                                                     << " is refused: it is shorter than one sampling interval ("
-                                                     << dt << ").");
+                                                     << " is refused: it is shorter than one sampling interval (" << dt
+                                                     << ").");
     }
 
-    list_write(Channel::console_output, "Amplitude?");
-    list_read(Channel::console_input, amplitude);
+    ask_number("Amplitude?", amplitude);
 
     comment_count += 1;
     internal_write(comments.at(comment_count), "('% triangle  per=',f10.3,' amp=',f10.3)", {period, amplitude});
@@ -105,13 +96,9 @@ int main() {
       sample = m <= nh ? (1.0f - slope) * amplitude : (slope + -3.0f) * amplitude;
     }
 
-    formatted_write(Channel::console_output, "(a)", {"format? <cr>=(8f9.3):"sv});
-    text_read(Channel::console_input, "(a20)", requested_format);
+    ask_format("format? <cr>=(8f9.3):", requested_format);
     write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
 
-    formatted_write(Channel::console_output, "(a)", {"Done. Another signal? (y/n)"sv});
-    accept_end_of_input_at_next_read();
-    text_read(Channel::console_input, "(a)", answer);
-    if (!(answer == "y")) stop_run();
+    if (!another_signal_wanted()) stop_run();
   }
 }

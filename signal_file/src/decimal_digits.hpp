@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "decimal_integer.hpp"
+
 namespace signal_file::detail {
 
 // A rounded magnitude: 0.d1 d2 ... d(count) times 10^exponent, every digit past count being 0.
@@ -26,6 +28,19 @@ bool fixed_digits_fast(float value, std::int32_t fraction_digits, DecimalDigits&
 void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded);
 bool scientific_digits_fast(float value, std::int32_t significant, DecimalDigits& rounded);
 void scientific_digits_general(float value, std::int32_t significant, DecimalDigits& rounded);
+
+// The fast conversions with the rounded digits as one integer, for fields short enough to be
+// written straight from it. fixed: n = |value| * 10^fraction_digits rounded (n <= 10^19).
+// scientific: n has exactly `significant` digits and |value| is about n * 10^(exponent -
+// significant); zero gives n = 0 and exponent 0.
+bool fixed_integer_wide(BinaryParts parts, std::int32_t fraction_digits, std::uint64_t& n);
+inline bool fixed_integer_fast(float value, std::int32_t fraction_digits, std::uint64_t& n) {
+  const BinaryParts parts = binary_parts(value);
+  n = 0;
+  if (parts.significand == 0) return true;
+  return round_narrow(parts, fraction_digits, n) || fixed_integer_wide(parts, fraction_digits, n);
+}
+bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
 
 // |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative).
 inline void fixed_digits(float value, std::int32_t fraction_digits, DecimalDigits& rounded) {

@@ -1,9 +1,9 @@
 #include "edit_real.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 #include "decimal_digits.hpp"
@@ -36,7 +36,13 @@ std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float valu
 // digits (at most 112 significant ones, at most 39 before the point), so counts are capped there.
 std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256)); }
 
-std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int64_t trailing_blanks = 0) {
+// The short field is written straight from the rounded integer; anything else (F0.d, many
+// digits, huge magnitudes, a dropped leading zero, asterisks) takes the general way.
+constexpr std::int32_t max_short_fraction = 19;
+
+// The general ways are kept out of line so that the short path stays a light function.
+[[gnu::noinline]] std::size_t edit_real_f_general(std::span<char> out, const RealEdit& edit, float value,
+                                                  std::int32_t trailing_blanks) {
   DecimalDigits digits;
   fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
@@ -48,35 +54,58 @@ std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, 
   return write_real_field(out, edit.width, field);
 }
 
-// E and D: the kP scale moves k digits before the point (k > 0) or puts -k zeros after it.
-std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
-  const std::int32_t k = edit.scale;
-  const std::int64_t significant = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
-  if (significant < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
-  DecimalDigits digits;
-  scientific_digits(value, capped_places(significant), digits);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
-  if (k > 0) {
-    field.integer_length = k;
-    field.fraction_length = std::int64_t{edit.digits} - k + 1;
-  } else {
-    field.first = k;
-    field.fraction_length = edit.digits;
+std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int32_t trailing_blanks = 0) {
+  std::uint64_t n = 0;
+  if (edit.width > 0 && edit.digits <= max_short_fraction &&
+      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign_of(value, edit.plus_sign),
+                              .digits = n,
+                              .fraction_length = edit.digits,
+                              .trailing_blanks = trailing_blanks})) {
+    return static_cast<std::size_t>(edit.width);
   }
-  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - k;
-  if (!set_exponent(field, letter, exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
+  return edit_real_f_general(out, edit, value, trailing_blanks);
+}
+
+[[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const RealEdit& edit, float value, char letter,
+                                                  std::int32_t significant, std::int64_t fraction_length) {
+  const std::int32_t k = edit.scale;
+  DecimalDigits digits;
+  scientific_digits(value, significant, digits);
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  field.integer_length = std::max(k, 0);
+  field.first = std::min(k, 0);
+  field.fraction_length = fraction_length;
+  if (!exponent_part(letter, digits.count == 0 ? 0 : digits.exponent - k, edit.exponent_digits, field.exponent)) {
+    return write_asterisks(out, edit.width);
+  }
   return write_real_field(out, edit.width, field);
 }
 
-std::size_t edit_real_es(std::span<char> out, const RealEdit& edit, float value) {
-  DecimalDigits digits;
-  scientific_digits(value, capped_places(std::int64_t{edit.digits} + 1), digits);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
-  field.integer_length = 1;
-  field.fraction_length = edit.digits;
-  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - 1;
-  if (!set_exponent(field, 'E', exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
-  return write_real_field(out, edit.width, field);
+// E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
+// or -k zeros after it.
+std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
+  const std::int32_t k = edit.scale;
+  const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
+  if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
+  const std::int32_t significant = capped_places(digits_in_all);
+  const std::int64_t fraction_length = k > 0 ? std::int64_t{edit.digits} - k + 1 : edit.digits;
+  std::uint64_t n = 0;
+  std::int32_t exponent = 0;
+  Exponent part;
+  if (edit.width > 0 && fraction_length <= max_short_fraction &&
+      scientific_integer_fast(value, significant, n, exponent) &&
+      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, part) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign_of(value, edit.plus_sign),
+                              .digits = n,
+                              .fraction_length = static_cast<std::int32_t>(fraction_length),
+                              .integer_length = std::max(k, 1),
+                              .exponent = part})) {
+    return static_cast<std::size_t>(edit.width);
+  }
+  return edit_real_e_general(out, edit, value, letter, significant, fraction_length);
 }
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
@@ -93,11 +122,11 @@ std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value)
   field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
   field.fraction_length = edit.digits;
   const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
-  if (!set_exponent(field, 'E', exponent, edit.exponent_digits)) return write_asterisks(out, edit.width);
+  if (!exponent_part('E', exponent, edit.exponent_digits, field.exponent)) return write_asterisks(out, edit.width);
   return write_real_field(out, edit.width, field);
 }
 
-// Powers of ten as the runtime forms them: repeated float multiplication (infinite from 10^39).
+// Powers of ten as the runtime forms them: repeated float multiplication.
 constexpr std::array<float, 39> float_powers_of_ten = [] {
   std::array<float, 39> powers{};
   powers[0] = 1.0f;
@@ -106,63 +135,67 @@ constexpr std::array<float, 39> float_powers_of_ten = [] {
 }();
 
 float float_power_of_ten(std::int64_t n) {
-  if (n < 0) return static_cast<float>(1.0 / static_cast<double>(float_power_of_ten(-n)));
   return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
 }
 
+// The runtime's bounds for G with d digits, in float: 10^d, 1 - r with r = 0.5 / 10^d, and
+// 0.1 (1 - r) formed in double. Tabled, as the division is slow; from d = 39 on, 10^d is infinite.
+struct GBounds {
+  float power;
+  float scale;
+  float low;
+};
+
+constexpr GBounds g_bounds_of(float power) {
+  const float scale = 1.0f - 0.5f / power;
+  return {power, scale, static_cast<float>(0.1 * static_cast<double>(scale))};
+}
+
+constexpr std::array<GBounds, 39> g_bounds_table = [] {
+  std::array<GBounds, 39> table{};
+  for (std::size_t d = 0; d < table.size(); ++d) table[d] = g_bounds_of(float_powers_of_ten[d]);
+  return table;
+}();
+
+constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
+
 // G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
-// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i and
-// i + 1 digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
-// other side than the exactly rounded value would. Gives the F form's digits after the point,
-// or nothing for the E form.
-std::optional<std::int64_t> g_f_form_places(const RealEdit& edit, float value) {
+// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
+// and i digits before the point. Values next to a bound can thus take the other side than the
+// exactly rounded value would. Gives the F form's digits after the point, or e_form. (Not an
+// optional: that comes back through memory, slowly, on this hot path.)
+constexpr std::int64_t e_form = -1;
+
+std::int64_t g_f_form_places(const RealEdit& edit, float value) {
   const std::int64_t d = edit.digits;
-  if (d <= 0) return std::nullopt;
+  if (d <= 0) return e_form;
   if (value == 0.0f) return d - 1;
   const float m = std::fabs(value);
-  const float exp_d = float_power_of_ten(d);
-  const float r_sc = 1.0f - 0.5f / exp_d;
-  const auto low_bound = static_cast<float>(0.1 * static_cast<double>(r_sc));
-  if (m < low_bound || 0.5f >= exp_d - m) return std::nullopt;
-  // The runtime's binary search for the number of digits before the point, plus one.
+  const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
+  if (m < g.low || 0.5f >= g.power - m) return e_form;
+  // The runtime finds the first bound above m by bisection. The bounds increase, and the
+  // binary exponent gives the first one or the one before it, so one branch-free step and a
+  // loop that does not run find the same.
+  const auto bound = [&](std::int64_t i) { return float_power_of_ten(i - 1) * g.scale; };
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
-  std::int64_t low = 0;
-  std::int64_t high = last;
-  std::int64_t lower = 0;
-  std::int64_t upper = last;
-  std::int64_t mid = 0;
-  while (low <= high) {
-    mid = (low + high) / 2;
-    const float bound = float_power_of_ten(mid - 1) * r_sc;
-    if (m < bound) {
-      upper = mid;
-      if (upper == lower + 1) break;
-      high = mid - 1;
-    } else if (m > bound) {
-      lower = mid;
-      if (upper == lower + 1) {
-        ++mid;
-        break;
-      }
-      low = mid + 1;
-    } else {
-      ++mid;
-      break;
-    }
-  }
-  return d + 1 - mid;
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
+  std::int64_t i = std::clamp<std::int64_t>(((binary_exponent * 315653) >> 20) + 2, 1, last);
+  while (i > 1 && m < bound(i - 1)) --i;
+  i += static_cast<std::int64_t>(i < last && m >= bound(i));
+  while (i < last && m >= bound(i)) ++i;
+  return d + 1 - i;
 }
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
 std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
-  const std::optional<std::int64_t> places = g_f_form_places(edit, value);
-  if (!places) return edit_real_e(out, edit, value, 'E');
+  const std::int64_t places = g_f_form_places(edit, value);
+  if (places == e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
   RealEdit fixed = edit;
   fixed.scale = 0;
-  fixed.digits = static_cast<std::int32_t>(*places);
-  return edit_real_f(out, fixed, value, std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1));
+  fixed.digits = static_cast<std::int32_t>(places);
+  return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
 }
 
 }  // namespace
@@ -174,7 +207,7 @@ bool real_edit_allowed(const RealEdit& edit, float value) {
     case RealDescriptor::d:
       break;
     case RealDescriptor::g:
-      if (g_f_form_places(edit, value)) return true;
+      if (g_f_form_places(edit, value) != e_form) return true;
       break;
     default:
       return true;
@@ -191,8 +224,11 @@ std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
       return edit_real_e(out, edit, value, 'E');
     case RealDescriptor::d:
       return edit_real_e(out, edit, value, 'D');
-    case RealDescriptor::es:
-      return edit_real_es(out, edit, value);
+    case RealDescriptor::es: {
+      RealEdit scientific = edit;
+      scientific.scale = 1;
+      return edit_real_e(out, scientific, value, 'E');
+    }
     case RealDescriptor::en:
       return edit_real_en(out, edit, value);
     case RealDescriptor::g:

@@ -1,5 +1,6 @@
 #include "format_faults.hpp"
 
+#include "format_parse.hpp"
 #include "reply_refusal.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
@@ -33,25 +34,16 @@ Sentence invalid_for_item_at(std::string_view format, std::int32_t column, std::
   return sentence;
 }
 
-}  // namespace
-
-void refuse_format(std::string_view format, const FormatFault& fault) {
-  fail_run(ExitStatus::reply_refused, invalid_at(format, fault.column) << fault.expected << ".");
-}
-
-void refuse_unsuited_item(std::string_view format, std::int32_t column, std::size_t item, Item::Kind kind) {
-  std::string_view expected;
+std::string_view expected_for(Item::Kind kind) {
   switch (kind) {
-    case Item::Kind::integer: expected = "an I or G edit descriptor was expected for an integer"; break;
-    case Item::Kind::real: expected = "an F, E, EN, ES, D or G edit descriptor was expected for a real"; break;
-    case Item::Kind::text: expected = "an A or G edit descriptor was expected for a text"; break;
+    case Item::Kind::integer: return "an I or G edit descriptor was expected for an integer";
+    case Item::Kind::real: return "an F, E, EN, ES, D or G edit descriptor was expected for a real";
+    case Item::Kind::text: break;
   }
-  Sentence sentence = item == 0 ? invalid_at(format, column) : invalid_for_item_at(format, column, item);
-  fail_run(ExitStatus::reply_refused, sentence << expected << ".");
+  return "an A or G edit descriptor was expected for a text";
 }
 
-void refuse_scale_factor(std::string_view format, std::int32_t column, std::size_t item, std::int32_t digits) {
-  Sentence sentence = invalid_for_item_at(format, column, item);
+void append_scale_factor_range(Sentence& sentence, std::int32_t digits) {
   const std::int32_t lowest = 1 - digits;
   const std::int32_t highest = digits + 1;
   if (lowest == highest) {
@@ -59,25 +51,35 @@ void refuse_scale_factor(std::string_view format, std::int32_t column, std::size
   } else {
     sentence << "a scale factor from " << lowest << "P to " << highest << "P was expected for this digit count";
   }
-  fail_run(ExitStatus::reply_refused, sentence << ".");
 }
 
-void refuse_reversion(std::string_view format, std::int32_t column, std::size_t item) {
-  fail_run(ExitStatus::reply_refused,
-           invalid_for_item_at(format, column, item)
-               << "a data edit descriptor was expected in the part of the format that is repeated for the items left.");
-}
+}  // namespace
 
-void refuse_record_length(std::string_view format, std::int32_t column) {
-  static_assert(max_record_length == 100'000, "the bound is quoted below");
-  fail_run(ExitStatus::reply_refused,
-           invalid_at(format, column) << "a record of at most 100000 characters was expected.");
-}
-
-void report_second_internal_record(std::string_view format, std::int32_t column) {
-  Sentence sentence;
-  report_failed_check(sentence << Quoted{format} << " begins a second record at column " << column
+void report_transfer_fault(std::string_view format, const TransferFault& fault) {
+  using Kind = TransferFault::Kind;
+  if (fault.kind == Kind::second_internal_record) {
+    Sentence sentence;
+    report_failed_check(sentence << Quoted{format} << " begins a second record at column " << fault.column
                                  << ", but an internal write has only one.");
+  }
+  Sentence sentence = fault.item == 0 ? invalid_at(format, fault.column)
+                                      : invalid_for_item_at(format, fault.column, fault.item);
+  switch (fault.kind) {
+    case Kind::format: sentence << fault.expected; break;
+    case Kind::unsuited_item: sentence << expected_for(fault.item_kind); break;
+    case Kind::scale_factor: append_scale_factor_range(sentence, fault.digits); break;
+    case Kind::no_data_to_revert:
+      sentence << "a data edit descriptor was expected in the part of the format that is repeated for the "
+                  "items left";
+      break;
+    case Kind::record_length:
+      static_assert(max_record_length == 100'000, "the bound is quoted below");
+      sentence << "a record of at most 100000 characters was expected";
+      break;
+    case Kind::none:
+    case Kind::second_internal_record: break;
+  }
+  fail_run(ExitStatus::reply_refused, sentence << ".");
 }
 
 }  // namespace signal_file::detail

@@ -303,8 +303,55 @@ class Parser {
   FormatFault fault_{};
 };
 
+// Steps of one pass through a group: each edit counts once, a slash and a data edit descriptor
+// once per repeat, a group its count times. A group without data edit descriptors is walked
+// whole however many items there are, so its steps are bounded, lest a format such as
+// "(100000(100000(100000x)))" keep the walk busy for days.
+struct Expansion {
+  std::int64_t steps = 0;
+  bool has_data = false;
+  std::int32_t count = 1;
+  std::int32_t column = 0;
+};
+
+constexpr std::int64_t max_steps_without_data = max_record_length;
+
+FormatFault check_expansion(const ParsedFormat& format) {
+  std::array<Expansion, max_group_depth + 1> open{};
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < format.node_count; ++i) {
+    const FormatNode& node = format.nodes[i];
+    Expansion& current = open[depth];
+    switch (node.kind) {
+      case NodeKind::group_begin: open[++depth] = {.count = node.count, .column = node.column}; continue;
+      case NodeKind::group_end: {
+        const Expansion& group = open[depth--];
+        const std::int64_t steps = std::min(group.steps * group.count, max_steps_without_data + 1);
+        if (!group.has_data && steps > max_steps_without_data) {
+          return {group.column, "a group that repeats at most 100000 edits in all was expected"};
+        }
+        open[depth].steps = std::min(open[depth].steps + steps, max_steps_without_data + 1);
+        open[depth].has_data = open[depth].has_data || group.has_data;
+        continue;
+      }
+      case NodeKind::format_end: continue;
+      case NodeKind::data: current.has_data = true; [[fallthrough]];
+      case NodeKind::slash: current.steps += node.count; break;
+      default: current.steps += 1; break;
+    }
+    current.steps = std::min(current.steps, max_steps_without_data + 1);
+  }
+  if (!open[0].has_data && open[0].steps > max_steps_without_data) {
+    return {1, "a format that holds at most 100000 edits in all was expected"};
+  }
+  return {};
+}
+
 }  // namespace
 
-FormatFault parse_format(std::string_view format, ParsedFormat& out) { return Parser(format, out).run(); }
+FormatFault parse_format(std::string_view format, ParsedFormat& out) {
+  if (const FormatFault fault = Parser(format, out).run()) return fault;
+  return check_expansion(out);
+}
 
 }  // namespace signal_file::detail

@@ -12,6 +12,15 @@ void OutputChannel::connect(int fd) {
   error_ = 0;
   used_ = 0;
   last_record_length_ = 0;
+  to_memory_ = false;
+  memory_ = {};
+  memory_used_ = 0;
+}
+
+void OutputChannel::connect(std::span<char> memory) {
+  connect(-1);
+  to_memory_ = true;
+  memory_ = memory;
 }
 
 void OutputChannel::write_record(std::string_view record) { write_record({}, record); }
@@ -42,8 +51,23 @@ void OutputChannel::append(std::string_view bytes) {
 }
 
 void OutputChannel::flush() {
-  const char* next = buffer_.data();
-  std::size_t left = used_;
+  if (error_ == 0) write_block(buffer_.data(), used_);
+  used_ = 0;
+}
+
+void OutputChannel::write_block(const char* bytes, std::size_t size) {
+  if (to_memory_) {
+    if (size == 0) return;
+    if (size > memory_.size() - memory_used_) {
+      error_ = ENOSPC;
+      return;
+    }
+    std::memcpy(memory_.data() + memory_used_, bytes, size);
+    memory_used_ += size;
+    return;
+  }
+  const char* next = bytes;
+  std::size_t left = size;
   while (left > 0 && error_ == 0) {
     const ssize_t written = ::write(fd_, next, left);
     if (written < 0) {
@@ -54,7 +78,6 @@ void OutputChannel::flush() {
       left -= static_cast<std::size_t>(written);
     }
   }
-  used_ = 0;
 }
 
 OutputChannel& console_output_channel() {

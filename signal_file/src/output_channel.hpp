@@ -1,9 +1,10 @@
 #pragma once
-// A buffered, record-oriented text output on a file descriptor. Storage is fixed; records are
-// copied into the buffer and written in large blocks.
+// A buffered, record-oriented text output on a file descriptor or into caller memory. Storage
+// is fixed; records are copied into the buffer and written in large blocks.
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace signal_file::detail {
@@ -13,7 +14,11 @@ class OutputChannel {
   explicit OutputChannel(int fd) : fd_(fd) {}
 
   void connect(int fd);
+  // Blocks are stored into memory from its start; one that no longer fits fails as ENOSPC.
+  void connect(std::span<char> memory);
   int fd() const { return fd_; }
+  // The bytes a memory channel has received, up to the last flush.
+  std::string_view memory_written() const { return {memory_.data(), memory_used_}; }
 
   // Appends the record and its line end.
   void write_record(std::string_view record);
@@ -28,10 +33,14 @@ class OutputChannel {
 
  private:
   void append(std::string_view bytes);
+  void write_block(const char* bytes, std::size_t size);
   void remember(std::string_view lead, std::string_view text);
 
   int fd_;
   int error_ = 0;
+  bool to_memory_ = false;
+  std::span<char> memory_;
+  std::size_t memory_used_ = 0;
   std::size_t used_ = 0;
   std::array<char, 1 << 16> buffer_{};
   std::size_t last_record_length_ = 0;

@@ -149,6 +149,8 @@ void open_output_file(std::string_view name) {
   // Devices, FIFOs and symbolic links are written in place: replacing them would change what they are.
   struct stat existing {};
   const bool exists = ::lstat(open_file.name.data(), &existing) == 0;
+  // A file the run may not write is not replaced either, though its directory would allow it.
+  if (exists && ::faccessat(AT_FDCWD, open_file.name.data(), W_OK, AT_EACCESS) != 0) fail_to_write(target_name(), errno);
   const bool replaceable = !exists || S_ISREG(existing.st_mode);
   if (!(replaceable && name.back() != '/' && open_temporary(exists ? &existing : nullptr))) open_direct(exists);
   detail::signal_file_channel().connect(open_file.fd);

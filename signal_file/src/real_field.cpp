@@ -25,17 +25,6 @@ char* put_copy(char* p, const char* from, std::int64_t n) {
   return p + size;
 }
 
-char* put_fill(char* p, char c, std::int64_t n) {
-  if (n <= 0) return p;
-  if (n > 16) {
-    std::memset(p, c, static_cast<std::size_t>(n));
-    return p + n;
-  }
-  std::array<char, 16> run;
-  run.fill(c);
-  return put_copy(p, run.data(), n);
-}
-
 // Writes positions [from, to) of the rounded digits, 0 outside those held.
 char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::int64_t to) {
   const std::int64_t leading_zeros = std::clamp<std::int64_t>(-from, 0, std::max<std::int64_t>(to - from, 0));
@@ -48,17 +37,15 @@ char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::i
 
 }  // namespace
 
-bool set_exponent(RealField& field, char letter, std::int32_t exponent, std::int32_t exponent_digits) {
+bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, Exponent& part) {
   const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
-  field.exponent = exponent;
-  field.exponent_letter = letter;
+  part = {letter, exponent, exponent_digits};
   if (exponent_digits == 0) {
     if (magnitude > 999) return false;
-    field.exponent_digits = magnitude > 99 ? 3 : 2;
-    if (magnitude > 99) field.exponent_letter = '\0';
+    part.digits = magnitude > 99 ? 3 : 2;
+    if (magnitude > 99) part.letter = '\0';
     return true;
   }
-  field.exponent_digits = exponent_digits;
   std::int32_t limit = 1;
   for (std::int32_t i = 0; i < exponent_digits && limit <= magnitude; ++i) limit *= 10;
   return magnitude < limit;
@@ -85,9 +72,7 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
   std::int64_t length = (field.sign != '\0') + field.integer_length + 1 +
                         field.fraction_length + field.trailing_blanks;
-  if (field.exponent_digits > 0) {
-    length += (field.exponent_letter != '\0') + 1 + std::int64_t{field.exponent_digits};
-  }
+  length += exponent_length(field.exponent);
   const bool leading_zero =
       field.integer_length == 0 && (width == 0 ? field.fraction_length == 0 : length < width);
   length += leading_zero;
@@ -104,17 +89,8 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   p = put_digits(p, *field.digits, field.first, point);
   *p++ = '.';
   p = put_digits(p, *field.digits, point, point + field.fraction_length);
-  if (field.exponent_digits > 0) {
-    if (field.exponent_letter != '\0') *p++ = field.exponent_letter;
-    *p++ = field.exponent < 0 ? '-' : '+';
-    std::int32_t magnitude = field.exponent < 0 ? -field.exponent : field.exponent;
-    char* end = p + field.exponent_digits;
-    for (char* q = end; q != p;) {
-      *--q = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    }
-    p = end;
-  }
+  p += exponent_length(field.exponent);
+  put_exponent_before(p, field.exponent);
   put_fill(p, ' ', field.trailing_blanks);
   return static_cast<std::size_t>(total);
 }

@@ -2,7 +2,9 @@
 // Writing one numeric field of a real edit: sign, digits around the decimal point and an
 // optional exponent, right-justified in the width, or asterisks when it does not fit.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,6 +14,18 @@
 
 namespace signal_file::detail {
 
+// The exponent part of a field: letter (none in "-104"), sign and `digits` digits.
+struct Exponent {
+  char letter = '\0';
+  std::int32_t value = 0;
+  std::int32_t digits = 0;  // 0: the field has no exponent
+};
+
+// The exponent part for a value: letter, sign and two digits when exponent_digits is 0 (three
+// digits and no letter beyond 99), else letter, sign and exponent_digits digits. False when the
+// exponent has more digits than that.
+bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, Exponent& part);
+
 // The field's digits are positions [first, first + integer_length + fraction_length) of the
 // rounded digits, the point following the integer ones; positions outside the digits are 0.
 struct RealField {
@@ -20,10 +34,19 @@ struct RealField {
   std::int64_t first = 0;
   std::int64_t integer_length = 0;  // 0: a "0" is written before the point where there is room
   std::int64_t fraction_length = 0;
-  char exponent_letter = '\0';  // none: the exponent has no letter ("-104")
-  std::int32_t exponent = 0;
-  std::int32_t exponent_digits = 0;  // 0: the field has no exponent
+  Exponent exponent{};
   std::int64_t trailing_blanks = 0;  // after the number, inside the width (G's F form)
+};
+
+// A field whose rounded digits are one integer: the point comes before its last
+// fraction_length digits, and zeros in front give it at least integer_length digits before.
+struct ShortRealField {
+  char sign = '\0';
+  std::uint64_t digits = 0;
+  std::int32_t fraction_length = 0;  // at most 19
+  std::int32_t integer_length = 1;
+  Exponent exponent{};
+  std::int32_t trailing_blanks = 0;
 };
 
 // The sign a number gets: '-' when the sign bit is set, '+' under SP, else none.
@@ -32,10 +55,6 @@ inline char sign_of(float value, bool plus_sign) {
   return plus_sign ? '+' : '\0';
 }
 
-// Gives the field the exponent: letter, sign and two digits when exponent_digits is 0 (three
-// digits and no letter beyond 99), else letter, sign and exponent_digits digits. False when the
-// exponent has more digits than that.
-bool set_exponent(RealField& field, char letter, std::int32_t exponent, std::int32_t exponent_digits);
 
 // Writes the field into out, width characters (asterisks if it does not fit; width 0: as few
 // as the number needs, the "0" before the point only when no digit follows it), and returns
@@ -47,5 +66,71 @@ std::size_t write_asterisks(std::span<char> out, std::int32_t width);
 
 // Writes text right-justified in width characters and returns width.
 std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::string_view text);
+
+// The short writer and its parts are inline: they are the hot path of every F, E, D and ES
+// field.
+
+// Fills from a register: two overlapping stores cover 1 to 16 characters.
+inline char* put_fill(char* p, char c, std::int64_t n) {
+  if (n <= 0) return p;
+  const auto size = static_cast<std::size_t>(n);
+  if (n > 16) {
+    std::memset(p, c, size);
+  } else if (n >= 8) {
+    const std::uint64_t run = 0x0101010101010101u * static_cast<unsigned char>(c);
+    std::memcpy(p, &run, 8);
+    std::memcpy(p + size - 8, &run, 8);
+  } else if (n >= 2) {
+    const std::uint32_t run = 0x01010101u * static_cast<unsigned char>(c);
+    if (n >= 4) {
+      std::memcpy(p, &run, 4);
+      std::memcpy(p + size - 4, &run, 4);
+    } else {
+      std::memcpy(p, &run, 2);
+      std::memcpy(p + size - 2, &run, 2);
+    }
+  } else {
+    *p = c;
+  }
+  return p + size;
+}
+
+inline std::int64_t exponent_length(const Exponent& exponent) {
+  if (exponent.digits == 0) return 0;
+  return (exponent.letter != '\0') + 1 + std::int64_t{exponent.digits};
+}
+
+// Writes the exponent part so that it ends at end; returns where it begins.
+inline char* put_exponent_before(char* end, const Exponent& exponent) {
+  if (exponent.digits == 0) return end;
+  std::uint64_t magnitude = static_cast<std::uint64_t>(exponent.value < 0 ? -std::int64_t{exponent.value} : exponent.value);
+  char* p = put_last_digits(end, magnitude, exponent.digits);
+  *--p = exponent.value < 0 ? '-' : '+';
+  if (exponent.letter != '\0') *--p = exponent.letter;
+  return p;
+}
+
+// The usual case made fast: writes the field in width (> 0) characters as it stands and
+// returns true; false, leaving out alone, when it needs more (the general writer then drops
+// the optional zero or writes asterisks).
+inline bool write_short_real_field(std::span<char> out, std::int32_t width, const ShortRealField& field) {
+  // Digits that fit before the point; n fits when it is below 10^(fraction + room).
+  const std::int64_t room = std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) -
+                            field.trailing_blanks - field.fraction_length;
+  if (room < field.integer_length || static_cast<std::size_t>(width) > out.size()) return false;
+  const std::int64_t digit_room = field.fraction_length + room;
+  if (digit_room < 20 && field.digits >= powers_of_ten_64[static_cast<std::size_t>(digit_room)]) return false;
+  put_fill(out.data(), ' ', width);
+  char* p = put_exponent_before(out.data() + width - field.trailing_blanks, field.exponent);
+  std::uint64_t rest = field.digits;
+  p = put_last_digits(p, rest, field.fraction_length);
+  *--p = '.';
+  char* const point = p;
+  p = put_all_digits(p, rest);
+  while (point - p < field.integer_length) *--p = '0';
+  // Branch-free, as signs come in any order: a blank stands where no sign goes.
+  if (p != out.data()) p[-1] = field.sign != '\0' ? field.sign : ' ';
+  return true;
+}
 
 }  // namespace signal_file::detail

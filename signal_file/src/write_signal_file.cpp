@@ -24,17 +24,17 @@ std::string_view leading(std::string_view text, std::size_t length, std::string_
 
 }  // namespace
 
-void write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
-                       std::int32_t comment_count, std::string_view requested_format, std::string_view title,
-                       std::int32_t sample_count, float sampling_interval, std::span<const float> samples) {
+void write_signal_file(std::string_view file_name, std::span<const CommentLine> comments, std::int32_t comment_count,
+                       std::string_view requested_format, std::string_view title, std::int32_t sample_count,
+                       float sampling_interval, std::span<const float> samples) {
   file_name = leading(file_name, file_name_length, "file name");
   requested_format = leading(requested_format, format_length, "requested format");
   title = leading(title, title_length, "title");
   const std::size_t written = static_cast<std::size_t>(std::max(sample_count, std::int32_t{0}));
   if (samples.size() < written) {
     report_failed_check(Sentence() << "the signal-file writer was asked for " << sample_count
-                                   << " samples of a buffer that holds "
-                                   << static_cast<std::int32_t>(samples.size()) << ".");
+                                   << " samples of a buffer that holds " << static_cast<std::int32_t>(samples.size())
+                                   << ".");
   }
 
   FixedText<format_length> work_format(default_format);

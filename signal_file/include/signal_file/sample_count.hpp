@@ -15,7 +15,8 @@ template <std::int32_t Capacity>
 void check_sample_count(std::int32_t n, const SampleBuffer<Capacity>& /*samples*/) {
   if (n > Capacity) {
     fail_run(ExitStatus::reply_refused,
-             Sentence() << "the number of samples " << n << " is more than the " << Capacity << " that fit.");
+             Sentence() << "the number of samples " << n << " is refused: at most " << Capacity
+                         << " samples can be made.");
   }
 }
 

@@ -46,11 +46,14 @@ void formatted_write(Channel channel, std::string_view format, std::span<const I
 void formatted_write(Channel channel, std::string_view format, std::span<const float> reals);
 
 // Ends the run with status 1 unless the format is valid for `count` real items: every data edit
-// descriptor suits a 32-bit float and, when count >= 1, there is at least one. Nothing is written.
+// descriptor suits a 32-bit float and, when count >= 1, there is at least one. As the values are
+// not known, a scale factor that an E, D or G edit forbids for some finite real is refused too.
+// Nothing is written.
 void check_real_format(std::string_view format, std::int32_t count);
 
 // One transfer into the text target: positions after the output are blank, and output longer
-// than the target keeps the characters that fit.
+// than the target keeps the characters that fit. The target is one record: a format that would
+// begin a second one, and an empty target, are failed checks.
 void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items);
 void internal_write(std::span<char> target, std::string_view format, std::span<const Item> items);
 template <std::size_t N>

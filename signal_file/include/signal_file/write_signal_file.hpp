@@ -19,9 +19,9 @@ namespace detail {
 // The writer on plain views: each text must hold at least its length above (only that many
 // leading characters are used), and samples at least sample_count values; a call that breaks
 // this ends the run with the run-time error report before anything is written.
-void write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
-                       std::int32_t comment_count, std::string_view requested_format, std::string_view title,
-                       std::int32_t sample_count, float sampling_interval, std::span<const float> samples);
+void write_signal_file(std::string_view file_name, std::span<const CommentLine> comments, std::int32_t comment_count,
+                       std::string_view requested_format, std::string_view title, std::int32_t sample_count,
+                       float sampling_interval, std::span<const float> samples);
 }  // namespace detail
 
 // Shows on the console which file is written in which format, then writes the file whole.

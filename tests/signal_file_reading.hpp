@@ -1,26 +1,13 @@
 #pragma once
-// Checks shared by the end-to-end tests of the programs: the one-line diagnostic of a refused
-// run, and the samples of a signal file read back as numbers.
-
-#include <gtest/gtest.h>
+// Reading a signal file back in the end-to-end tests of the programs: its lines, and the samples
+// of its data records as numbers.
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "program_harness.hpp"
-
 namespace program_harness {
-
-// The run ended with the status, and standard error holds exactly one line "<program>: <sentence>".
-inline void expect_one_diagnostic(const ProgramRun& run, int status, const std::string& program) {
-  EXPECT_EQ(run.exit_status, status);
-  const std::string& error = run.standard_error;
-  EXPECT_EQ(error.rfind(program + ": ", 0), 0u) << error;
-  EXPECT_GT(error.size(), program.size() + 3) << error;
-  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
-}
 
 // The lines of a text, without their line ends.
 inline std::vector<std::string> lines_of(const std::string& text) {

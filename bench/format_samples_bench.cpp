@@ -1,0 +1,193 @@
+// Formats the same 120000 varied samples into memory three ways: through the engine's transfer
+// driver, with a std::to_chars loop that pads each field the same way, and with snprintf. After
+// the runs, a summary gives each as nanoseconds per value and the loops' times over the engine's.
+//
+//   build/default/bench/format_samples_bench
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output_channel.hpp"
+#include "transfer.hpp"
+
+namespace {
+
+constexpr std::size_t sample_count = 120000;
+
+// One number format, with what the plain loops do to write the same fields.
+struct Case {
+  std::string_view format;
+  std::size_t per_record;
+  int width;
+  std::chars_format notation;
+  int precision;
+  const char* printf_format;
+  double target;  // how many times faster than the to_chars loop the engine should be
+};
+
+constexpr Case cases[] = {
+    {"(8f9.3)", 8, 9, std::chars_format::fixed, 3, "%9.3f", 3.0},
+    {"(5e15.6)", 5, 15, std::chars_format::scientific, 5, "%15.5e", 2.0},
+    {"(6g13.5)", 6, 13, std::chars_format::scientific, 4, "%13.4e", 2.0},
+};
+
+// Signs at random, magnitudes spread evenly over 10^-4 to 10^4 (small ones round to zero under
+// F9.3), with every eighth value a multiple of 1/16: exact binary ties at three decimals, which
+// round to even both up and down.
+std::vector<float> varied_samples() {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<float> decades(-4.0f, 4.0f);
+  std::uniform_int_distribution<int> sixteenths(-16 * 999, 16 * 999);
+  std::vector<float> samples(sample_count);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i % 8 == 7) {
+      samples[i] = static_cast<float>(sixteenths(random)) / 16.0f;
+    } else {
+      const float magnitude = std::pow(10.0f, decades(random));
+      samples[i] = (random() & 1) != 0 ? -magnitude : magnitude;
+    }
+  }
+  return samples;
+}
+
+const std::vector<float> samples = varied_samples();
+
+// Room for every case's records: the widest field, a line end per value.
+std::vector<char> memory(sample_count * 16);
+
+// A transfer as formatted_write makes it, checked whole and then written, into a memory channel.
+std::string_view engine_records(const Case& c) {
+  namespace detail = signal_file::detail;
+  static detail::OutputChannel channel(-1);
+  channel.connect(memory);
+  const detail::TransferItems items(samples);
+  if (detail::check_transfer(c.format, items, false)) std::abort();
+  detail::write_transfer(items, {&channel, {}, false});
+  channel.flush();
+  return channel.memory_written();
+}
+
+std::string_view to_chars_records(const Case& c) {
+  char* p = memory.data();
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    char field[64];
+    const std::to_chars_result result = std::to_chars(field, field + sizeof field, samples[i], c.notation, c.precision);
+    const auto length = static_cast<int>(result.ptr - field);
+    const int blanks = std::max(c.width - length, 0);
+    std::memset(p, ' ', static_cast<std::size_t>(blanks));
+    std::memcpy(p + blanks, field, static_cast<std::size_t>(length));
+    p += blanks + length;
+    if ((i + 1) % c.per_record == 0 || i + 1 == samples.size()) *p++ = '\n';
+  }
+  return {memory.data(), static_cast<std::size_t>(p - memory.data())};
+}
+
+std::string_view snprintf_records(const Case& c) {
+  char* p = memory.data();
+  char* const end = memory.data() + memory.size();
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    p += std::snprintf(p, static_cast<std::size_t>(end - p), c.printf_format, static_cast<double>(samples[i]));
+    if ((i + 1) % c.per_record == 0 || i + 1 == samples.size()) *p++ = '\n';
+  }
+  return {memory.data(), static_cast<std::size_t>(p - memory.data())};
+}
+
+using Formatter = std::string_view (*)(const Case&);
+
+struct Way {
+  std::string_view name;
+  Formatter format;
+};
+
+constexpr Way ways[] = {{"engine", engine_records}, {"to_chars", to_chars_records}, {"snprintf", snprintf_records}};
+
+std::string benchmark_name(const Way& way, const Case& c) { return std::string(way.name) + "/" + std::string(c.format); }
+
+// Under F the three ways must write the same bytes; the E and G forms differ from C's notation.
+bool fixed_outputs_agree() {
+  const Case& fixed = cases[0];
+  const std::string engine(engine_records(fixed));
+  const std::string loop(to_chars_records(fixed));
+  const std::string printed(snprintf_records(fixed));
+  if (engine == loop && loop == printed) return true;
+  std::fprintf(stderr, "format_samples_bench: the three ways wrote different records under %s.\n",
+               std::string(fixed.format).c_str());
+  return false;
+}
+
+// The console report, and the best time per value of every benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double per_value = seconds * 1e9 / static_cast<double>(sample_count);
+      auto [entry, added] = ns_per_value_.emplace(run.run_name.function_name, per_value);
+      if (!added) entry->second = std::min(entry->second, per_value);
+    }
+  }
+
+  void print_summary() const {
+    std::printf("\n%-10s %10s %10s %10s %13s %13s %8s\n", "format", "engine", "to_chars", "snprintf",
+                "to_chars/eng", "snprintf/eng", "target");
+    std::printf("%-10s %10s %10s %10s\n", "", "ns/value", "ns/value", "ns/value");
+    for (const Case& c : cases) {
+      double times[std::size(ways)];
+      bool complete = true;
+      for (std::size_t w = 0; w < std::size(ways); ++w) {
+        const auto found = ns_per_value_.find(benchmark_name(ways[w], c));
+        complete = complete && found != ns_per_value_.end();
+        times[w] = complete ? found->second : 0.0;
+      }
+      if (!complete) continue;
+      const double ratio = times[1] / times[0];
+      std::printf("%-10s %10.2f %10.2f %10.2f %12.2fx %12.2fx %5.1fx %s\n", std::string(c.format).c_str(), times[0],
+                  times[1], times[2], ratio, times[2] / times[0], c.target, ratio >= c.target ? "met" : "MISSED");
+    }
+  }
+
+ private:
+  std::map<std::string, double> ns_per_value_;
+};
+
+void run_way(benchmark::State& state, const Way& way, const Case& c) {
+  for (auto _ : state) {
+    const std::string_view records = way.format(c);
+    benchmark::DoNotOptimize(records.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample_count));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!fixed_outputs_agree()) return 1;
+  for (const Case& c : cases) {
+    for (const Way& way : ways) {
+      benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(),
+                                   [&way, &c](benchmark::State& state) { run_way(state, way, c); })
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_summary();
+  benchmark::Shutdown();
+  return 0;
+}

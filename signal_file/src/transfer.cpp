@@ -1,0 +1,184 @@
+#include "transfer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+
+#include "edit_integer.hpp"
+#include "edit_real.hpp"
+#include "edit_text.hpp"
+#include "format_parse.hpp"
+#include "format_walk.hpp"
+#include "record.hpp"
+#include "signal_file/run_control.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+using Fault = TransferFault::Kind;
+
+// Storage for one edited field: the widest is a minimal F0.d field of the largest d.
+std::array<char, max_minimal_real_field(max_record_length)> field_chars;
+ParsedFormat parsed_format;
+Record record;
+
+bool suits(DataDescriptor descriptor, Item::Kind kind) {
+  switch (descriptor) {
+    case DataDescriptor::i: return kind == Item::Kind::integer;
+    case DataDescriptor::g: return true;
+    case DataDescriptor::a: return kind == Item::Kind::text;
+    case DataDescriptor::l: return false;  // no item is a logical
+    default: return kind == Item::Kind::real;
+  }
+}
+
+RealEdit real_edit_of(const DataEdit& edit) {
+  constexpr std::array descriptors{RealDescriptor::f,  RealDescriptor::f,  RealDescriptor::e,
+                                   RealDescriptor::en, RealDescriptor::es, RealDescriptor::d,
+                                   RealDescriptor::g};
+  return {.descriptor = descriptors[static_cast<std::size_t>(edit.descriptor)],
+          .width = edit.width,
+          .digits = edit.digits,
+          .exponent_digits = edit.exponent_digits,
+          .scale = edit.scale,
+          .plus_sign = edit.plus_sign};
+}
+
+TransferFault fault_at(Fault kind, std::int32_t column, std::size_t item) {
+  TransferFault fault;
+  fault.kind = kind;
+  fault.column = column;
+  fault.item = item;
+  return fault;
+}
+
+TransferFault item_fault(const DataEdit& edit, const Item& item, std::size_t number) {
+  TransferFault fault;
+  if (!suits(edit.descriptor, item.kind)) {
+    fault = fault_at(Fault::unsuited_item, edit.column, number);
+    fault.item_kind = item.kind;
+  } else if (item.kind == Item::Kind::real && !real_edit_allowed(real_edit_of(edit), item.real)) {
+    fault = fault_at(Fault::scale_factor, edit.column, number);
+    fault.digits = edit.digits;
+  }
+  return fault;
+}
+
+enum class Pass { check, write };
+
+// The item's field. While checking, a field of fixed width is not edited: only its length counts.
+std::string_view edit_field(const DataEdit& edit, const Item& item, Pass pass) {
+  const std::span<char> out(field_chars);
+  if (pass == Pass::check && edit.has_width && edit.width > 0) {
+    return {field_chars.data(), static_cast<std::size_t>(edit.width)};
+  }
+  std::size_t length = 0;
+  switch (item.kind) {
+    case Item::Kind::integer: {
+      const std::int32_t min_digits = edit.descriptor == DataDescriptor::i ? edit.digits : -1;
+      length = edit_integer(out, edit.width, min_digits, edit.plus_sign, item.integer);
+      break;
+    }
+    case Item::Kind::real: length = edit_real(out, real_edit_of(edit), item.real); break;
+    case Item::Kind::text:
+      // A text longer than any record cannot be placed; a length beyond the bound says so.
+      if (!edit.has_width && item.text.size() > field_chars.size()) return {field_chars.data(), field_chars.size()};
+      length = edit_text(out, edit.has_width, edit.width, item.text);
+      break;
+  }
+  return {field_chars.data(), length};
+}
+
+// Places the text at the record's position, or while checking only finds whether it fits.
+bool place(std::string_view text, Pass pass) {
+  if (!record.extent.fits(text.size())) {
+    if (pass == Pass::write) report_failed_check("a record outgrew its storage after its transfer was checked.");
+    return false;
+  }
+  if (pass == Pass::write) {
+    record.put(text);
+  } else {
+    record.extent.advance(text.size());
+  }
+  return true;
+}
+
+void emit(const Destination& destination) {
+  const std::string_view text = record.view();
+  if (!destination.internal) {
+    destination.channel->write_record(text);
+    return;
+  }
+  const std::span<char> target = destination.target;
+  const std::size_t kept = std::min(text.size(), target.size());
+  std::copy_n(text.begin(), kept, target.begin());
+  std::fill(target.begin() + static_cast<std::ptrdiff_t>(kept), target.end(), ' ');
+}
+
+// One walk of the parsed format over the items; the check pass stops at the first fault.
+TransferFault walk(const TransferItems& items, const Destination& destination, Pass pass) {
+  using Step = FormatStep::Kind;
+  FormatWalker walker(parsed_format);
+  record.clear();
+  std::size_t next = 0;
+  for (;;) {
+    const FormatStep step = walker.next_step(next < items.size());
+    switch (step.kind) {
+      case Step::data: {
+        const Item item = items[next++];
+        if (pass == Pass::check) {
+          if (const TransferFault fault = item_fault(step.edit, item, next)) return fault;
+        }
+        if (!place(edit_field(step.edit, item, pass), pass)) return fault_at(Fault::record_length, step.column, next);
+        break;
+      }
+      case Step::literal:
+        if (!place(step.text, pass)) return fault_at(Fault::record_length, step.column, 0);
+        break;
+      case Step::skip: record.extent.skip(step.count); break;
+      case Step::tab: record.extent.tab(step.count); break;
+      case Step::tab_left: record.extent.tab_left(step.count); break;
+      case Step::record_end:
+        if (destination.internal) return fault_at(Fault::second_internal_record, step.column, 0);
+        if (pass == Pass::write) emit(destination);
+        record.clear();
+        break;
+      case Step::end:
+        if (pass == Pass::write) emit(destination);
+        return {};
+      case Step::no_data_to_revert: return fault_at(Fault::no_data_to_revert, step.column, next + 1);
+    }
+  }
+}
+
+TransferFault parse(std::string_view format) {
+  const FormatFault fault = parse_format(format, parsed_format);
+  if (!fault) return {};
+  TransferFault transfer_fault = fault_at(Fault::format, fault.column, 0);
+  transfer_fault.expected = fault.expected;
+  return transfer_fault;
+}
+
+}  // namespace
+
+TransferFault check_transfer(std::string_view format, const TransferItems& items, bool internal) {
+  if (const TransferFault fault = parse(format)) return fault;
+  return walk(items, {nullptr, {}, internal}, Pass::check);
+}
+
+TransferFault check_real_transfer(std::string_view format, std::size_t count) {
+  if (const TransferFault fault = parse(format)) return fault;
+  for (std::size_t i = 0; i < parsed_format.node_count; ++i) {
+    const FormatNode& node = parsed_format.nodes[i];
+    if (node.kind == NodeKind::data && !suits(node.descriptor, Item::Kind::real)) {
+      return fault_at(Fault::unsuited_item, node.column, 0);
+    }
+  }
+  return walk(TransferItems(count, -FLT_MAX), {}, Pass::check);
+}
+
+void write_transfer(const TransferItems& items, const Destination& destination) {
+  walk(items, destination, Pass::write);
+}
+
+}  // namespace signal_file::detail
