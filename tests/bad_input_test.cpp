@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "program_checks.hpp"
+#include "one_diagnostic.hpp"
 #include "program_dialogs.hpp"
 #include "program_harness.hpp"
 

@@ -7,22 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "program_checks.hpp"
+#include "one_diagnostic.hpp"
 #include "program_dialogs.hpp"
 #include "program_harness.hpp"
+#include "signal_file_reading.hpp"
 
 namespace program_harness {
 namespace {
-
-// The good answers, with the format reply in place of the good one.
-std::string input_with_format(const ProgramDialog& dialog, std::string_view format) {
-  std::string input;
-  for (const Prompt& prompt : dialog.prompts) {
-    input += prompt.kind == ReplyKind::format ? format : prompt.answer;
-    input += '\n';
-  }
-  return input;
-}
 
 // Standard output up to and including the format prompt.
 std::string output_through_format_prompt(const ProgramDialog& dialog, const std::string& output) {
@@ -47,16 +38,16 @@ TEST(FormatBound, FormatsOfAbsurdRecordsAreRefusedAtTheFormatPromptWithTheBound)
       {"(t999999999,f9.3)", "the format \"(t999999999,f9.3)\" is invalid at column 3: " + number_bound},
       {"(100001x,f9.3)", "the format \"(100001x,f9.3)\" is invalid at column 2: " + number_bound},
       {"(9999999f9.3)", "the format \"(9999999f9.3)\" is invalid at column 2: " + number_bound},
-      {"(100000x,f9.3)", "the format \"(100000x,f9.3)\" is invalid at column 10: " + record_bound},
-      {"(t99993,f9.3)", "the format \"(t99993,f9.3)\" is invalid at column 9: " + record_bound},
-      {"(f99999.3,f9.3)", "the format \"(f99999.3,f9.3)\" is invalid at column 11: " + record_bound},
-      {"(2(60000x,f9.3))", "the format \"(2(60000x,f9.3))\" is invalid at column 11: " + record_bound},
+      {"(100000x,f9.3)", "the format \"(100000x,f9.3)\" is invalid for item 1 at column 10: " + record_bound},
+      {"(t99993,f9.3)", "the format \"(t99993,f9.3)\" is invalid for item 1 at column 9: " + record_bound},
+      {"(f99999.3,f9.3)", "the format \"(f99999.3,f9.3)\" is invalid for item 2 at column 11: " + record_bound},
+      {"(2(60000x,f9.3))", "the format \"(2(60000x,f9.3))\" is invalid for item 2 at column 11: " + record_bound},
   };
   for (const ProgramDialog& dialog : program_dialogs()) {
     const ProgramRun good = run_program(dialog.path, dialog.answers(0, dialog.prompts.size()));
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(dialog.name) + " " + std::string(c.format));
-      const ProgramRun run = run_program(dialog.path, input_with_format(dialog, c.format));
+      const ProgramRun run = run_program(dialog.path, dialog.answers_with({{ReplyKind::format, c.format}}));
       expect_one_diagnostic(run, 1, std::string(dialog.name));
       EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": " + c.message + "\n");
       EXPECT_EQ(run.standard_output, output_through_format_prompt(dialog, good.standard_output));
@@ -68,7 +59,7 @@ TEST(FormatBound, FormatsOfAbsurdRecordsAreRefusedAtTheFormatPromptWithTheBound)
 TEST(FormatBound, ARecordOfExactlyTheBoundIsWritten) {
   for (const ProgramDialog& dialog : program_dialogs()) {
     SCOPED_TRACE(dialog.name);
-    const ProgramRun run = run_program(dialog.path, input_with_format(dialog, "(t99992,f9.3)"));
+    const ProgramRun run = run_program(dialog.path, dialog.answers_with({{ReplyKind::format, "(t99992,f9.3)"}}));
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     ASSERT_EQ(run.files.count("sig.dat"), 1u);
     const std::vector<std::string> lines = lines_of(run.files.at("sig.dat"));

@@ -3,6 +3,7 @@
 // an answer that passes, so that a test can put a bad reply at any one prompt and good answers
 // at all the others. The paths come from the build (TRIANGLE_SIGNAL_PATH and its siblings).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,30 @@ struct ProgramDialog {
   std::string answers(std::size_t first, std::size_t last) const {
     std::string text;
     for (std::size_t i = first; i < last; ++i) (text += prompts[i].answer) += '\n';
+    return text;
+  }
+
+  struct Reply {
+    ReplyKind kind;
+    std::string_view text;
+  };
+
+  // All the good answers but the replies given, each to the first prompt of its kind.
+  std::string answers_with(std::initializer_list<Reply> replies) const {
+    std::string text;
+    std::vector<bool> replaced(replies.size());
+    for (const Prompt& prompt : prompts) {
+      std::string_view answer = prompt.answer;
+      std::size_t i = 0;
+      for (const Reply& reply : replies) {
+        if (reply.kind == prompt.kind && !replaced[i]) {
+          replaced[i] = true;
+          answer = reply.text;
+        }
+        ++i;
+      }
+      (text += answer) += '\n';
+    }
     return text;
   }
 };
