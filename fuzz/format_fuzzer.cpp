@@ -1,10 +1,11 @@
 // Any text given as a format is refused with a fault that names a column, or written: never
 // more. The records written fit the bound, and a refusal never follows output.
 
+#include <fcntl.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string_view>
 
 #include "format_parse.hpp"

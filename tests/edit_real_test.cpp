@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +19,12 @@ namespace {
 
 float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
-// The field edit_real writes, ending in a sentinel so that trailing blanks show.
+// The field edit_real writes, ending in a sentinel so that trailing blanks show. A field of
+// fixed width is given exactly its width.
 std::string field_of(const RealEdit& edit, float value) {
   std::array<char, 512> out{};
-  const std::size_t length = edit_real(out, edit, value);
+  const std::span<char> room = edit.width > 0 ? std::span<char>(out).first(static_cast<std::size_t>(edit.width)) : out;
+  const std::size_t length = edit_real(room, edit, value);
   return std::string(out.data(), length) + "|";
 }
 

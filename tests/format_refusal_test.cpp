@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,9 +8,9 @@
 
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
-#include "transfer.hpp"
 #include "output_channel.hpp"
 #include "signal_file/text_io.hpp"
+#include "transfer.hpp"
 
 namespace signal_file {
 namespace {
@@ -28,7 +27,8 @@ TEST(FormatRefusalDeathTest, EveryRecordedRefusalEndsTheRunNamingTheColumnAndWha
   for (const auto& refusal : recorded_refusals()) {
     const std::vector<Item> items = testing::items_of(refusal.items);
     EXPECT_EXIT(formatted_write(Channel::signal_file, refusal.format, std::span<const Item>(items)),
-                ::testing::ExitedWithCode(1), "^: the format \".*\" is invalid (for item [0-9]+ )?at column [0-9]+: .*expected.*\\.\n$")
+                ::testing::ExitedWithCode(1),
+                "^: the format \".*\" is invalid (for item [0-9]+ )?at column [0-9]+: .*expected.*\\.\n$")
         << refusal.line;
   }
 }
@@ -58,6 +58,8 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(8f9)", 5, "a period and a digit count were expected"},
       {"  8f9.3", 3, "an opening parenthesis was expected"},
       {"(f9.3", 6, "a comma or a closing parenthesis was expected"},
+      {"(8f9                ", 5, "a period and a digit count were expected"},
+      {"                    ", 1, "an opening parenthesis was expected"},
       {"(f9.3,'it''s)", 7, "a closing quote for the text that opens here was expected"},
       {"(e12.4e0)", 8, "a positive exponent digit count was expected"},
       {"(i3.5)", 5, "a minimum digit count no greater than the width was expected"},
@@ -66,7 +68,8 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(f9.3,$)", 7, "an edit descriptor was expected"},
       {"(-f9.3)", 3, "the digits of a scale factor were expected"},
       {"(2sp,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
-      {"(f9.3,1 0 0 0 0 1x)", 7, "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
+      {"(f9.3,1 0 0 0 0 1x)", 7,
+       "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
       {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
       {"(100000(100000(100000x)))", 2, "a group that repeats at most 100000 edits in all was expected"},
       {"(f9.3,2(50001/))", 7, "a group that repeats at most 100000 edits in all was expected"},
@@ -82,9 +85,9 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
 
 TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   static detail::ParsedFormat parsed;
-  for (const std::string_view format : {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)",
-                                        "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz", "(s,ss,sp,f6.2)",
-                                        "(100000(100000(f9.3)))", "(50000/,50000/)"}) {
+  for (const std::string_view format :
+       {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
+        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(50000/,50000/)"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }
@@ -124,16 +127,14 @@ TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) 
       {"(f8.3", 0, "invalid at column 6: a comma or a closing parenthesis was expected"},
   };
   for (const Case& c : refused) {
-    EXPECT_EXIT(check_real_format(c.format, c.count), ::testing::ExitedWithCode(1), std::string(c.message))
-        << c.format;
+    EXPECT_EXIT(check_real_format(c.format, c.count), ::testing::ExitedWithCode(1), std::string(c.message)) << c.format;
   }
   constexpr Case accepted[]{
-      {"(8f9.3)", 0, ""}, {"(8f9.3)", 66'000, ""}, {"(1x)", 0, ""},       {"(1pe10.0)", 5, ""},
+      {"(8f9.3)", 0, ""}, {"(8f9.3)", 66'000, ""}, {"(1x)", 0, ""},   {"(1pe10.0)", 5, ""},
       {"(g10.3)", 1, ""}, {"(es10.0)", 1, ""},     {"(f0.3)", 1, ""}, {"(-3pe12.4)", 1, ""},
   };
   for (const Case& c : accepted) {
-    EXPECT_EXIT((check_real_format(c.format, c.count), std::_Exit(0)), ::testing::ExitedWithCode(0), "^$")
-        << c.format;
+    EXPECT_EXIT((check_real_format(c.format, c.count), std::_Exit(0)), ::testing::ExitedWithCode(0), "^$") << c.format;
   }
 }
 

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -151,12 +150,25 @@ TEST(FormattedWrite, ReversionRepeatsTheLastTopLevelGroupWithItsCountAndKeepsThe
   for (const OwnCase& own : cases) EXPECT_EQ(written(own.format, own.items), own.expected) << own.format;
 }
 
+// Tn goes to column n, whatever moves came before it. GNU Fortran 12 gets the first two wrong,
+// as it adds a tab to moves not yet applied: "  1" and 18 blanks before "1".
+TEST(FormattedWrite, TabsGoToTheirColumnAfterAnyOtherMove) {
+  const std::vector<OwnCase> cases{
+      {"(1x,t1,i2)", {1}, " 1|\n"},
+      {"(tr2,t19,t11,i2)", {1}, std::string_view("           1|\n")},
+      {"(t12,i2,t4,i2)", {1, -2}, "   -2       1|\n"},
+      {"(i3,tl9,i1)", {123, 4}, "423|\n"},
+  };
+  for (const OwnCase& own : cases) EXPECT_EQ(written(own.format, own.items), own.expected) << own.format;
+}
+
 TEST(FormattedWrite, RecordsMayReachButNotPassTheBound) {
   std::vector<Item> reals(11'111, Item(1.5f));
   EXPECT_EQ(written("(100000f9.3)", reals).size(), 99'999u + 2);
   EXPECT_EQ(written("(t100000,\"x\")", {}), std::string(99'999, ' ') + "x|\n");
   EXPECT_EQ(written("(t100000,\"\")", {}), std::string(99'999, ' ') + "|\n");
   EXPECT_EQ(written("(t100000,tr99999)", {}), "|\n");
+  EXPECT_EQ(written("(99999pf0.3,-99999pf0.3)", {0.0f, -3.4028235e38f}), ".000-.000|\n");
 }
 
 TEST(FormattedWriteDeathTest, AFormatThatWouldPassTheRecordBoundIsRefusedNamingTheBound) {
@@ -168,6 +180,8 @@ TEST(FormattedWriteDeathTest, AFormatThatWouldPassTheRecordBoundIsRefusedNamingT
       {"(100000f9.3)", std::vector<Item>(11'112, Item(1.5f)), "at column 8: a record of at most 100000"},
       {"(f999999999.3)", {1.5f}, "at column 3: a number of at most 100000"},
       {"(t999999999,f9.3)", {1.5f}, "at column 3: a number of at most 100000"},
+      {"(100000pf0.99999)", {-3.4028235e38f}, "for item 1 at column 9: a record of at most 100000 characters"},
+      {"(99999p,i1,f0.3)", {1, 1.5f}, "for item 2 at column 12: a record of at most 100000 characters"},
   };
   for (const OwnCase& own : cases) {
     EXPECT_EXIT(written(own.format, own.items), ::testing::ExitedWithCode(1), std::string(own.expected)) << own.format;

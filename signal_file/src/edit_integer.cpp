@@ -9,8 +9,7 @@ namespace signal_file::detail {
 std::size_t edit_integer(std::span<char> out, std::int32_t width, std::int32_t min_digits, bool plus_sign,
                          std::int32_t value) {
   std::array<char, 10> magnitude{};
-  const std::uint32_t absolute =
-      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const std::uint32_t absolute = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   std::size_t digit_count = static_cast<std::size_t>(
       std::to_chars(magnitude.data(), magnitude.data() + magnitude.size(), absolute).ptr - magnitude.data());
   // Under Iw.0 a zero has no digits and no sign: the field is blank (one blank for I0.0).

@@ -200,19 +200,16 @@ std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) 
 
 }  // namespace
 
+bool real_edit_allowed_for_every_value(const RealEdit& edit) {
+  const bool scaled_form = edit.descriptor == RealDescriptor::e || edit.descriptor == RealDescriptor::d ||
+                           edit.descriptor == RealDescriptor::g;
+  return !scaled_form || (-std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2);
+}
+
 bool real_edit_allowed(const RealEdit& edit, float value) {
-  if (!std::isfinite(value)) return true;
-  switch (edit.descriptor) {
-    case RealDescriptor::e:
-    case RealDescriptor::d:
-      break;
-    case RealDescriptor::g:
-      if (g_f_form_places(edit, value) != e_form) return true;
-      break;
-    default:
-      return true;
-  }
-  return -std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2;
+  if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
+  // E and D refuse the scale factor; G only where it takes the E form.
+  return edit.descriptor == RealDescriptor::g && g_f_form_places(edit, value) != e_form;
 }
 
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {

@@ -27,9 +27,12 @@ inline constexpr std::size_t max_minimal_real_field(std::int32_t digits) {
 // False when the standard forbids the edit for this value: a finite value under E or D (or G
 // that picks the E form) with a scale factor outside -d < k < d + 2. NaN and Inf are always allowed.
 bool real_edit_allowed(const RealEdit& edit, float value);
+// True when real_edit_allowed holds whatever the value.
+bool real_edit_allowed_for_every_value(const RealEdit& edit);
 
 // Writes the field for value into out and returns its length: edit.width characters, or for
-// F0.d the minimal field. out must hold max(edit.width, max_minimal_real_field(d)) characters.
+// F0.d the minimal field. out must hold edit.width characters, for F0.d
+// max_minimal_real_field(d); nothing past them is touched, so a field can be edited in place.
 // Precondition: real_edit_allowed(edit, value).
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value);
 

@@ -29,8 +29,8 @@ Sentence invalid_at(std::string_view format, std::int32_t column) {
 
 Sentence invalid_for_item_at(std::string_view format, std::int32_t column, std::size_t item) {
   Sentence sentence;
-  sentence << Quoted{format} << " is invalid for item " << static_cast<std::int32_t>(item) << " at column "
-           << column << ": ";
+  sentence << Quoted{format} << " is invalid for item " << static_cast<std::int32_t>(item) << " at column " << column
+           << ": ";
   return sentence;
 }
 
@@ -62,8 +62,8 @@ void report_transfer_fault(std::string_view format, const TransferFault& fault) 
     report_failed_check(sentence << Quoted{format} << " begins a second record at column " << fault.column
                                  << ", but an internal write has only one.");
   }
-  Sentence sentence = fault.item == 0 ? invalid_at(format, fault.column)
-                                      : invalid_for_item_at(format, fault.column, fault.item);
+  Sentence sentence =
+      fault.item == 0 ? invalid_at(format, fault.column) : invalid_for_item_at(format, fault.column, fault.item);
   switch (fault.kind) {
     case Kind::format: sentence << fault.expected; break;
     case Kind::unsuited_item: sentence << expected_for(fault.item_kind); break;

@@ -32,18 +32,21 @@ class Parser {
     if (peek() != '(') return fail(column(), "an opening parenthesis was expected");
     ++pos_;
     if (!parse_list(1) || !add(node_of(NodeKind::format_end, column()))) return fault_;
-    for (std::size_t i = 0; i < out_.node_count; ++i) {
-      const bool data = out_.nodes[i].kind == NodeKind::data;
-      out_.has_data = out_.has_data || data;
-      out_.reversion_has_data = out_.reversion_has_data || (data && i >= out_.reversion_start);
+    for (std::size_t i = out_.reversion_start; i < out_.node_count; ++i) {
+      out_.reversion_has_data = out_.reversion_has_data || out_.nodes[i].kind == NodeKind::data;
     }
     return {};
   }
 
  private:
+  // The column of the next significant character; at the end, the one after the last non-blank,
+  // as a reply is padded with blanks that mean nothing.
   std::int32_t column() {
     skip_blanks();
-    return static_cast<std::int32_t>(pos_ + 1);
+    if (pos_ < text_.size()) return static_cast<std::int32_t>(pos_ + 1);
+    std::size_t end = text_.size();
+    while (end > 0 && is_blank(text_[end - 1])) --end;
+    return static_cast<std::int32_t>(end + 1);
   }
   void skip_blanks() {
     while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
@@ -129,7 +132,8 @@ class Parser {
       return add(node_of(NodeKind::scale, start, negative ? -count : count));
     }
     if (has_sign) return failed(letter_column, "P after a signed scale factor was expected");
-    if (has_count && count == 0) return failed(start, "a positive repeat count or a scale factor before P was expected");
+    if (has_count && count == 0)
+      return failed(start, "a positive repeat count or a scale factor before P was expected");
 
     const bool repeatable = letter == '(' || letter == '/' || letter == 'X' || letter == 'H' ||
                             std::string_view("IFEDGLA").find(letter) != std::string_view::npos;
@@ -164,13 +168,9 @@ class Parser {
 
   bool parse_group(std::size_t depth, std::int32_t start, std::int32_t count) {
     if (depth == max_group_depth) return failed(start, "groups nested at most 16 deep were expected");
-    const std::size_t begin = out_.node_count;
-    if (depth == 1) out_.reversion_start = begin;
-    if (!add(node_of(NodeKind::group_begin, start, count)) || !parse_list(depth + 1)) return false;
-    FormatNode end = node_of(NodeKind::group_end, start);
-    end.partner = static_cast<std::int32_t>(begin);
-    out_.nodes[begin].partner = static_cast<std::int32_t>(out_.node_count);
-    return add(end);
+    if (depth == 1) out_.reversion_start = out_.node_count;
+    return add(node_of(NodeKind::group_begin, start, count)) && parse_list(depth + 1) &&
+           add(node_of(NodeKind::group_end, start));
   }
 
   bool add_literal(std::int32_t start, std::size_t offset) {

@@ -20,15 +20,15 @@ inline constexpr std::size_t max_group_depth = 16;
 enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a };
 
 enum class NodeKind : std::uint8_t {
-  group_begin,   // count: repeat; partner: its group_end
-  group_end,     // partner: its group_begin
-  format_end,    // the closing parenthesis of the whole format
-  data,          // count: repeat; descriptor, width, digits, exponent_digits
-  literal,       // text: offset and length in the literal pool
-  skip,          // nX and TRn: count characters forward
-  tab,           // Tn: count is the column
-  tab_left,      // TLn: count characters back
-  slash,         // count: repeat
+  group_begin,  // count: repeat
+  group_end,
+  format_end,  // the closing parenthesis of the whole format
+  data,        // count: repeat; descriptor, width, digits, exponent_digits
+  literal,     // text: offset and length in the literal pool
+  skip,        // nX and TRn: count characters forward
+  tab,         // Tn: count is the column
+  tab_left,    // TLn: count characters back
+  slash,       // count: repeat
   colon,
   scale,         // kP: count is k
   sign_plus,     // SP
@@ -38,14 +38,13 @@ enum class NodeKind : std::uint8_t {
 struct FormatNode {
   NodeKind kind = NodeKind::format_end;
   DataDescriptor descriptor = DataDescriptor::i;
-  bool has_width = false;          // A without w takes the item's length
+  bool has_width = false;  // A without w takes the item's length
   std::int32_t count = 1;
   std::int32_t width = 0;
-  std::int32_t digits = -1;        // d, or m of Iw.m; -1 when not given
+  std::int32_t digits = -1;          // d, or m of Iw.m; -1 when not given
   std::int32_t exponent_digits = 0;  // e of Ew.dEe; 0 when not given
-  std::int32_t partner = 0;
-  std::int32_t column = 0;         // where the node begins in the format text, from 1; of a data
-                                   // edit descriptor, its letter
+  std::int32_t column = 0;           // where the node begins in the format text, from 1; of a data
+                                     // edit descriptor, its letter
   std::uint16_t text_offset = 0;
   std::uint16_t text_length = 0;
 };
@@ -58,7 +57,6 @@ struct ParsedFormat {
   // Where format control reverts at the closing parenthesis: the last top-level group, or the start.
   std::size_t reversion_start = 0;
   bool reversion_has_data = false;  // the reverted part holds a data edit descriptor
-  bool has_data = false;
 
   std::string_view text_of(const FormatNode& node) const {
     return {literal_chars.data() + node.text_offset, node.text_length};
