@@ -1,5 +1,7 @@
 #include "format_walk.hpp"
 
+#include <algorithm>
+
 namespace signal_file::detail {
 namespace {
 
@@ -13,7 +15,15 @@ FormatStep step_of(FormatStep::Kind kind, const FormatNode& node) {
 
 }  // namespace
 
-FormatStep FormatWalker::next_step(bool items_left) {
+void FormatWalker::count_repeats(const FormatNode& node, std::int32_t done) {
+  node_repeats_done_ += done;
+  if (node_repeats_done_ == node.count) {
+    node_repeats_done_ = 0;
+    ++position_;
+  }
+}
+
+FormatStep FormatWalker::next_step(std::size_t items_left) {
   using Kind = FormatStep::Kind;
   for (;;) {
     const FormatNode& node = format_.nodes[position_];
@@ -33,27 +43,29 @@ FormatStep FormatWalker::next_step(bool items_left) {
         continue;
       }
       case NodeKind::format_end:
-        if (!items_left) return step_of(Kind::end, node);
+        if (items_left == 0) return step_of(Kind::end, node);
         if (!format_.reversion_has_data) return step_of(Kind::no_data_to_revert, node);
         // Reversion keeps the scale factor and sign mode in force.
         position_ = format_.reversion_start;
         depth_ = 0;
         return step_of(Kind::record_end, node);
-      case NodeKind::data:
-      case NodeKind::slash: {
-        if (node.kind == NodeKind::data && !items_left) return step_of(Kind::end, node);
-        if (++node_repeats_done_ == node.count) {
-          node_repeats_done_ = 0;
-          ++position_;
-        }
-        if (node.kind == NodeKind::slash) return step_of(Kind::record_end, node);
+      case NodeKind::slash:
+        count_repeats(node, 1);
+        return step_of(Kind::record_end, node);
+      case NodeKind::data: {
+        if (items_left == 0) return step_of(Kind::end, node);
+        // Nothing comes between the repeats of one descriptor: they take the next items in one run.
+        const auto repeats_left = static_cast<std::size_t>(node.count - node_repeats_done_);
+        const auto run = static_cast<std::int32_t>(std::min(repeats_left, items_left));
+        count_repeats(node, run);
         FormatStep step = step_of(Kind::data, node);
+        step.count = run;
         step.edit = {node.descriptor,      node.has_width, node.width, node.digits,
                      node.exponent_digits, scale_,         plus_sign_, node.column};
         return step;
       }
       case NodeKind::colon:
-        if (!items_left) return step_of(Kind::end, node);
+        if (items_left == 0) return step_of(Kind::end, node);
         ++position_;
         continue;
       case NodeKind::scale:

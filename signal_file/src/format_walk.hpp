@@ -25,7 +25,7 @@ struct DataEdit {
 
 struct FormatStep {
   enum class Kind {
-    data,               // edit: the next item's edit
+    data,               // edit: the edit of the next count items
     literal,            // text
     skip,               // count characters forward (nX, TRn)
     tab,                // to column count (Tn)
@@ -45,14 +45,19 @@ class FormatWalker {
  public:
   explicit FormatWalker(const ParsedFormat& format) : format_(format) {}
 
-  // The next step; items_left tells whether an item still waits for a data edit.
-  FormatStep next_step(bool items_left);
+  // The next step; items_left is the number of items still waiting for a data edit. A data step
+  // hands one edit to as many of them as its descriptor's repeat count still covers, so a
+  // signal under "(8f9.3)" takes one step for eight values.
+  FormatStep next_step(std::size_t items_left);
 
  private:
   struct Repeat {
     std::size_t begin;
     std::int32_t left;
   };
+
+  // Counts repeats done of the data or slash node at position_, moving past it after the last.
+  void count_repeats(const FormatNode& node, std::int32_t done);
 
   const ParsedFormat& format_;
   std::size_t position_ = 0;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "format_parse.hpp"
@@ -24,6 +26,10 @@ struct RecordExtent {
   bool fits(std::size_t width) const {
     return position <= max_record_length && width <= static_cast<std::size_t>(max_record_length - position);
   }
+  // How many fields of width (> 0) fit one after another from the position.
+  std::size_t fields_that_fit(std::size_t width) const {
+    return position > max_record_length ? 0 : static_cast<std::size_t>(max_record_length - position) / width;
+  }
   // Precondition: fits(width).
   void advance(std::size_t width) {
     position += static_cast<std::int32_t>(width);
@@ -35,13 +41,28 @@ class Record {
  public:
   RecordExtent extent;
 
-  // Writes text at the position; precondition: extent.fits(text.size()).
-  void put(std::string_view text) {
+  // The width characters at the position, for a field written in place and then kept with
+  // extent.advance(width); positions moved over before them become blanks.
+  // Precondition: extent.fits(width).
+  std::span<char> field_at_position(std::size_t width) {
     if (extent.position > extent.length) {
       std::fill(chars_.begin() + extent.length, chars_.begin() + extent.position, ' ');
     }
-    std::copy(text.begin(), text.end(), chars_.begin() + extent.position);
-    extent.advance(text.size());
+    return std::span<char>(chars_).subspan(static_cast<std::size_t>(extent.position), width);
+  }
+
+  // Writes text at the position; precondition: extent.fits(text.size()).
+  void put(std::string_view text) {
+    const std::size_t size = text.size();
+    char* const at = field_at_position(size).data();
+    // Most texts are fields of a few characters: two overlapping fixed-size moves beat a call.
+    if (size >= 8 && size <= 16) {
+      std::memcpy(at, text.data(), 8);
+      std::memcpy(at + size - 8, text.data() + size - 8, 8);
+    } else {
+      std::copy(text.begin(), text.end(), at);
+    }
+    extent.advance(size);
   }
   std::string_view view() const { return {chars_.data(), static_cast<std::size_t>(extent.length)}; }
   void clear() { extent = {}; }

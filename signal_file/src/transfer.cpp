@@ -53,16 +53,22 @@ TransferFault fault_at(Fault kind, std::int32_t column, std::size_t item) {
   return fault;
 }
 
-TransferFault item_fault(const DataEdit& edit, const Item& item, std::size_t number) {
-  TransferFault fault;
-  if (!suits(edit.descriptor, item.kind)) {
-    fault = fault_at(Fault::unsuited_item, edit.column, number);
-    fault.item_kind = item.kind;
-  } else if (item.kind == Item::Kind::real && !real_edit_allowed(real_edit_of(edit), item.real)) {
-    fault = fault_at(Fault::scale_factor, edit.column, number);
-    fault.digits = edit.digits;
-  }
+TransferFault scale_factor_fault(const DataEdit& edit, std::size_t number) {
+  TransferFault fault = fault_at(Fault::scale_factor, edit.column, number);
+  fault.digits = edit.digits;
   return fault;
+}
+
+TransferFault item_fault(const DataEdit& edit, const Item& item, std::size_t number) {
+  if (!suits(edit.descriptor, item.kind)) {
+    TransferFault fault = fault_at(Fault::unsuited_item, edit.column, number);
+    fault.item_kind = item.kind;
+    return fault;
+  }
+  if (item.kind == Item::Kind::real && !real_edit_allowed(real_edit_of(edit), item.real)) {
+    return scale_factor_fault(edit, number);
+  }
+  return {};
 }
 
 enum class Pass { check, write };
@@ -90,10 +96,12 @@ std::string_view edit_field(const DataEdit& edit, const Item& item, Pass pass) {
   return {field_chars.data(), length};
 }
 
+void report_outgrown_record() { report_failed_check("a record outgrew its storage after its transfer was checked."); }
+
 // Places the text at the record's position, or while checking only finds whether it fits.
 bool place(std::string_view text, Pass pass) {
   if (!record.extent.fits(text.size())) {
-    if (pass == Pass::write) report_failed_check("a record outgrew its storage after its transfer was checked.");
+    if (pass == Pass::write) report_outgrown_record();
     return false;
   }
   if (pass == Pass::write) {
@@ -102,6 +110,51 @@ bool place(std::string_view text, Pass pass) {
     record.extent.advance(text.size());
   }
   return true;
+}
+
+// The items [next, end) of one data step; next ends past the last item edited.
+TransferFault edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end,
+                         Pass pass) {
+  while (next < end) {
+    const Item item = items[next++];
+    if (pass == Pass::check) {
+      if (const TransferFault fault = item_fault(step.edit, item, next)) return fault;
+    }
+    if (!place(edit_field(step.edit, item, pass), pass)) return fault_at(Fault::record_length, step.column, next);
+  }
+  return {};
+}
+
+// As edit_items for reals under a real edit of fixed width, the body of every signal: the edit
+// is set up once, each field is written in place in the record, and a check tests only what a
+// value can change, whether the scale factor is allowed for it; when every value allows it, the
+// whole run is checked at once.
+TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end,
+                            Pass pass) {
+  const RealEdit edit = real_edit_of(step.edit);
+  const auto width = static_cast<std::size_t>(step.edit.width);
+  if (pass == Pass::check && real_edit_allowed_for_every_value(edit)) {
+    const std::size_t fitting = std::min(end - next, record.extent.fields_that_fit(width));
+    record.extent.advance(fitting * width);
+    next += fitting;
+    if (next == end) return {};
+    return fault_at(Fault::record_length, step.column, next + 1);
+  }
+  const std::string_view unedited(field_chars.data(), width);
+  while (next < end) {
+    const float value = items[next++].real;
+    if (pass == Pass::write) {
+      if (!record.extent.fits(width)) report_outgrown_record();
+      if (edit_real(record.field_at_position(width), edit, value) != width) {
+        report_failed_check("a real field was not written in its width.");
+      }
+      record.extent.advance(width);
+      continue;
+    }
+    if (!real_edit_allowed(edit, value)) return scale_factor_fault(step.edit, next);
+    if (!place(unedited, pass)) return fault_at(Fault::record_length, step.column, next);
+  }
+  return {};
 }
 
 void emit(const Destination& destination) {
@@ -123,14 +176,15 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
   record.clear();
   std::size_t next = 0;
   for (;;) {
-    const FormatStep step = walker.next_step(next < items.size());
+    const FormatStep step = walker.next_step(items.size() - next);
     switch (step.kind) {
       case Step::data: {
-        const Item item = items[next++];
-        if (pass == Pass::check) {
-          if (const TransferFault fault = item_fault(step.edit, item, next)) return fault;
-        }
-        if (!place(edit_field(step.edit, item, pass), pass)) return fault_at(Fault::record_length, step.column, next);
+        const std::size_t end = next + static_cast<std::size_t>(step.count);
+        const bool real_run = items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
+                              step.edit.has_width && step.edit.width > 0;
+        const TransferFault fault = real_run ? edit_real_run(step, items, next, end, pass)
+                                             : edit_items(step, items, next, end, pass);
+        if (fault) return fault;
         break;
       }
       case Step::literal:

@@ -22,6 +22,8 @@ class TransferItems {
   TransferItems(std::size_t count, float stand_in) : size_(count), stand_in_(stand_in) {}
 
   std::size_t size() const { return size_; }
+  // True for the reals of a signal and for stand-ins: every item is a real.
+  bool holds_only_reals() const { return items_.empty(); }
   Item operator[](std::size_t index) const {
     if (!items_.empty()) return items_[index];
     if (!reals_.empty()) return Item(reals_[index]);
