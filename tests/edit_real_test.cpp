@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -30,8 +30,7 @@ std::string field_of(const RealEdit& edit, float value) {
   return std::string(out.data(), length) + "|";
 }
 
-// ---- Reading the recorded gfortran output of single-real formats ----------------------------
-
+// A case of recorded GNU Fortran output of one real under a simple format.
 struct RecordedCase {
   std::string line;  // as in the table, to name a failing case
   RealEdit edit;
