@@ -102,19 +102,22 @@ TEST_F(OutputFile, ADeviceIsWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-TEST_F(OutputFile, WithoutRoomForATemporaryNameTheTargetIsWrittenDirectly) {
-  const std::string longest(250, 'n');  // the temporary's name would pass the 255-byte limit
-  write_signal(path(longest), "direct");
-  EXPECT_EQ(entries(), (Entries{{longest, "direct\n"}}));
+TEST_F(OutputFile, ALongNameIsReplacedThroughATemporaryOfAShorterName) {
+  const std::string longest(250, 'n');  // ".<name>.XXXXXX" would pass the 255-byte limit
+  make_file(longest, "old\n");
+  // A hard link keeps the earlier bytes only if the file is replaced, not written in place.
+  fs::create_hard_link(dir_ / longest, dir_ / "link");
+  write_signal(path(longest), "new");
+  EXPECT_EQ(entries(), (Entries{{longest, "new\n"}, {"link", "old\n"}}));
 }
 
-TEST_F(OutputFile, InADirectoryThatMayNotBeWrittenAWritableTargetIsWrittenDirectly) {
+TEST_F(OutputFile, InADirectoryThatMayNotBeWrittenAWritableEarlierFileIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any directory";
   make_file("sig.dat", "old\n");
   fs::permissions(path("sig.dat"), static_cast<fs::perms>(0666));
   fs::permissions(dir_, static_cast<fs::perms>(0555));
-  write_signal(path("sig.dat"), "direct");
-  EXPECT_EQ(entries(), (Entries{{"sig.dat", "direct\n"}}));
+  EXPECT_EXIT(write_signal(path("sig.dat"), "new"), testing::ExitedWithCode(2), "could not be written: Permission denied");
+  EXPECT_EQ(entries(), (Entries{{"sig.dat", "old\n"}}));
 }
 
 TEST_F(OutputFile, AnEndOfTheRunWhileWritingRemovesTheTemporaryAndKeepsTheEarlierFile) {

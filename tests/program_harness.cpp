@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,17 +72,61 @@ FileMap files_under(const fs::path& root) {
   return files;
 }
 
+void mount_small_file_system(const fs::path& directory, const SmallFileSystem& file_system) {
+  std::string options = "size=" + file_system.size;
+  if (!file_system.inodes.empty()) options += ",nr_inodes=" + file_system.inodes;
+  if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    throw std::system_error(errno, std::generic_category(), "mount tmpfs on " + directory.string());
+  }
+}
+
+void make_read_only(const fs::path& directory) {
+  if (::mount(nullptr, directory.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    throw std::system_error(errno, std::generic_category(), "remount read-only " + directory.string());
+  }
+}
+
 }  // namespace
+
+bool can_mount_small_file_systems() {
+  static const bool can = [] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const fs::path trial = make_scratch_directory();
+    const bool mounted = ::mount("tmpfs", trial.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted) ::umount2(trial.c_str(), MNT_DETACH);
+    fs::remove_all(trial);
+    return mounted;
+  }();
+  return can;
+}
+
+bool read_only_directories_hold() {
+  const fs::path trial = make_scratch_directory();
+  ::chmod(trial.c_str(), 0555);
+  const int fd = ::open((trial / "probe").c_str(), O_WRONLY | O_CREAT, 0600);
+  if (fd >= 0) ::close(fd);
+  ::chmod(trial.c_str(), 0755);
+  fs::remove_all(trial);
+  return fd < 0;
+}
 
 ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before) {
   const fs::path scratch = make_scratch_directory();
   const fs::path work = scratch / "work";
   fs::create_directory(work);
   for (const auto& directory : before.directories) fs::create_directories(work / directory);
+  for (const SmallFileSystem& file_system : before.file_systems) {
+    fs::create_directories(work / file_system.directory);
+    mount_small_file_system(work / file_system.directory, file_system);
+  }
   for (const auto& [name, bytes] : before.files) {
     fs::create_directories((work / name).parent_path());
     write_file(work / name, bytes);
   }
+  for (const SmallFileSystem& file_system : before.file_systems) {
+    if (file_system.read_only) make_read_only(work / file_system.directory);
+  }
+  for (const auto& directory : before.read_only_directories) ::chmod((work / directory).c_str(), 0555);
   const std::string in = (scratch / "stdin").string();
   const std::string out = (scratch / "stdout").string();
   const std::string err = (scratch / "stderr").string();
@@ -95,6 +142,10 @@ ProgramRun run_program(const std::string& program_path, std::string_view input, 
   run.standard_output = read_file(out);
   run.standard_error = read_file(err);
   run.files = files_under(work);
+  for (const auto& directory : before.read_only_directories) ::chmod((work / directory).c_str(), 0755);
+  for (const SmallFileSystem& file_system : before.file_systems) {
+    ::umount2((work / file_system.directory).c_str(), MNT_DETACH);
+  }
   fs::remove_all(scratch);
   return run;
 }

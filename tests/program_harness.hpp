@@ -24,10 +24,29 @@ namespace program_harness {
 
 using FileMap = std::map<std::string, std::string>;
 
-struct DirectoryContents {
-  std::vector<std::string> directories;  // relative paths, made before the run
-  FileMap files;                         // relative path -> exact bytes, made before the run
+// A tmpfs of `size` bytes mounted on a directory made before the run, and unmounted after it.
+// Mounting needs a private mount namespace: see enter_private_mount_namespace.
+struct SmallFileSystem {
+  std::string directory = {};  // relative path
+  std::string size = {};       // as the tmpfs option size= takes it, e.g. "64k"
+  std::string inodes = {};     // for nr_inodes=; empty for tmpfs's default
+  bool read_only = false;      // remounted read-only once the files are made
 };
+
+struct DirectoryContents {
+  std::vector<std::string> directories = {};  // relative paths, made before the run
+  FileMap files = {};                         // relative path -> exact bytes, made before the run
+  std::vector<SmallFileSystem> file_systems = {};       // mounted before the files are made
+  std::vector<std::string> read_only_directories = {};  // made mode 0555 once the files are made
+};
+
+// Moves this process into a mount namespace of its own, so that the mounts of SmallFileSystem
+// are seen by it and its children only, and tries one. False where the system does not allow
+// it (not root, or no tmpfs); then a case that needs one skips.
+bool can_mount_small_file_systems();
+
+// Whether a directory of mode 0555 keeps this process from making a file in it (not for root).
+bool read_only_directories_hold();
 
 struct ProgramRun {
   std::string standard_output;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -57,12 +58,17 @@ void copy_terminated(std::string_view text, std::span<char> out) {
   out[text.size()] = '\0';
 }
 
-// "dir/sig.dat" gives "dir/.sig.dat.XXXXXX": a hidden name beside the target, for mkstemp.
+// A temporary's name is no longer than any file name may be.
+constexpr std::size_t max_temporary_base = NAME_MAX - 1 - temporary_suffix.size();
+
+// "dir/sig.dat" gives "dir/.sig.dat.XXXXXX": a hidden name beside the target, for mkstemp. Of a
+// long base name only the first characters are kept.
 void make_temporary_pattern(std::string_view name, std::span<char> out) {
   const std::size_t slash = name.rfind('/');
   const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
   std::size_t used = 0;
-  for (std::string_view part : {name.substr(0, base), std::string_view("."), name.substr(base), temporary_suffix}) {
+  for (std::string_view part : {name.substr(0, base), std::string_view("."),
+                                name.substr(base).substr(0, max_temporary_base), temporary_suffix}) {
     std::copy(part.begin(), part.end(), out.begin() + static_cast<std::ptrdiff_t>(used));
     used += part.size();
   }
@@ -97,19 +103,19 @@ void release_temporary() {
   for (std::size_t i = 0; i < ending_signals.size(); ++i) ::sigaction(ending_signals[i], &previous_actions[i], nullptr);
 }
 
-bool open_temporary(const struct stat* existing) {
+void open_temporary(const struct stat* existing) {
   make_temporary_pattern(target_name(), open_file.temporary_name);
   guard_temporary();
   const int fd = ::mkostemp(open_file.temporary_name.data(), O_CLOEXEC);
   if (fd < 0) {
+    const int error = errno;
     release_temporary();
-    return false;
+    fail_to_write(target_name(), error);
   }
   open_file.target = Target::temporary;
   open_file.fd = fd;
   const mode_t mode = existing != nullptr ? existing->st_mode & 07777 : new_file_mode();
   if (::fchmod(fd, mode) != 0) fail_to_write(target_name(), errno);
-  return true;
 }
 
 void open_direct(bool exists) {
@@ -146,13 +152,19 @@ void open_output_file(std::string_view name) {
   }
   copy_terminated(name, open_file.name);
 
-  // Devices, FIFOs and symbolic links are written in place: replacing them would change what they are.
+  // Devices, FIFOs and symbolic links are written in place: replacing them would change what they
+  // are. Any other target is written through a temporary beside it or not at all, as writing an
+  // earlier file in place would lose it to a failure half-way.
   struct stat existing {};
   const bool exists = ::lstat(open_file.name.data(), &existing) == 0;
   // A file the run may not write is not replaced either, though its directory would allow it.
   if (exists && ::faccessat(AT_FDCWD, open_file.name.data(), W_OK, AT_EACCESS) != 0) fail_to_write(target_name(), errno);
   const bool replaceable = !exists || S_ISREG(existing.st_mode);
-  if (!(replaceable && name.back() != '/' && open_temporary(exists ? &existing : nullptr))) open_direct(exists);
+  if (replaceable && name.back() != '/') {
+    open_temporary(exists ? &existing : nullptr);
+  } else {
+    open_direct(exists);
+  }
   detail::signal_file_channel().connect(open_file.fd);
 }
 

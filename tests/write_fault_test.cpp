@@ -1,0 +1,110 @@
+// Each program meets a signal file that cannot be written: a missing or unwritable directory, a
+// name that is a directory, a full device or file system, a read-only file system. The run ends
+// at the writer with status 2 and one diagnostic naming the file and the reason; an earlier file
+// of the same name survives byte for byte, and no temporary file is left.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "one_diagnostic.hpp"
+#include "program_dialogs.hpp"
+#include "program_harness.hpp"
+
+namespace program_harness {
+namespace {
+
+const std::string earlier = "an earlier signal file\n";
+
+enum class Needs { nothing, mounts, read_only_directories };
+
+struct Fault {
+  std::string name;
+  std::string file_name;  // the reply to the file-name prompt
+  DirectoryContents before;
+  Needs needs = Needs::nothing;
+  std::string reason;  // what the diagnostic says after the quoted file name
+};
+
+// 66000 samples make a file of some 600 kB, more than the small file systems hold.
+const std::vector<Fault>& faults() {
+  static const std::vector<Fault> list{
+      {"missing_directory", "nodir/x", {}, Needs::nothing, "\"nodir/x\" could not be written: No such file or directory."},
+      {"name_is_a_directory", "adir", {.directories = {"adir"}}, Needs::nothing,
+       "\"adir\" could not be written: Is a directory."},
+      {"full_device", "/dev/full", {}, Needs::nothing, "\"/dev/full\" could not be written: No space left on device."},
+      {"unwritable_directory", "ro/sig.dat",
+       {.files = {{"ro/sig.dat", earlier}}, .read_only_directories = {"ro"}}, Needs::read_only_directories,
+       "\"ro/sig.dat\" could not be written: Permission denied."},
+      {"read_only_file_system", "ro/sig.dat",
+       {.files = {{"ro/sig.dat", earlier}}, .file_systems = {{.directory = "ro", .size = "64k", .read_only = true}}},
+       Needs::mounts, "\"ro/sig.dat\" could not be written: Read-only file system."},
+      {"full_file_system", "fs/sig.dat",
+       {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k"}}}, Needs::mounts,
+       "\"fs/sig.dat\" could not be written: No space left on device."},
+      // No inode is left for a temporary, so the earlier file could only be written in place.
+      {"no_inode_left", "fs/sig.dat",
+       {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k", .inodes = "2"}}},
+       Needs::mounts, "\"fs/sig.dat\" could not be written: No space left on device."},
+  };
+  return list;
+}
+
+struct Case {
+  const ProgramDialog* dialog;
+  const Fault* fault;
+};
+
+std::vector<Case> all_cases() {
+  std::vector<Case> cases;
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    for (const Fault& fault : faults()) cases.push_back({&dialog, &fault});
+  }
+  return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.dialog->name << " " << c.fault->name; }
+
+class WriteFault : public testing::TestWithParam<Case> {};
+
+TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
+  const ProgramDialog& dialog = *GetParam().dialog;
+  const Fault& fault = *GetParam().fault;
+  if (fault.needs == Needs::mounts && !can_mount_small_file_systems()) {
+    GTEST_SKIP() << "a small tmpfs needs a mount namespace of its own, which this system does not allow";
+  }
+  if (fault.needs == Needs::read_only_directories && !read_only_directories_hold()) {
+    GTEST_SKIP() << "this user (root) may write a directory of mode 0555";
+  }
+  const ProgramRun run = run_program(
+      dialog.path, dialog.answers_with({{ReplyKind::file_name, fault.file_name}, {ReplyKind::whole_number, "66000"}}),
+      fault.before);
+  expect_one_diagnostic(run, 2, std::string(dialog.name));
+  EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the signal file " + fault.reason + "\n");
+  EXPECT_TRUE(run.standard_output.ends_with("\n format: (8f9.3)             \n")) << run.standard_output;
+  EXPECT_EQ(run.files, fault.before.files);
+}
+
+std::string name_of(const testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.dialog->name) + "_" + info.param.fault->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, WriteFault, testing::ValuesIn(all_cases()), name_of);
+
+TEST(WriteToDevNull, SucceedsAndLeavesTheDeviceAsItWas) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    SCOPED_TRACE(dialog.name);
+    const ProgramRun run = run_program(dialog.path, dialog.answers_with({{ReplyKind::file_name, "/dev/null"}}));
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_TRUE(run.files.empty());
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+  }
+}
+
+}  // namespace
+}  // namespace program_harness
