@@ -132,18 +132,19 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
                             Pass pass) {
   const RealEdit edit = real_edit_of(step.edit);
   const auto width = static_cast<std::size_t>(step.edit.width);
-  const std::string_view unedited(field_chars.data(), width);
-  while (next < end) {
-    const float value = items[next++].real;
-    if (pass == Pass::write) {
-      if (!record.extent.fits(width)) report_outgrown_record();
-      if (edit_real(record.field_at_position(width), edit, value) != width) {
+  if (pass == Pass::write) {
+    if (record.extent.fields_that_fit(width) < end - next) report_outgrown_record();
+    for (; next < end; ++next) {
+      if (edit_real(record.field_at_position(width), edit, items.real(next)) != width) {
         report_failed_check("a real field was not written in its width.");
       }
       record.extent.advance(width);
-      continue;
     }
-    if (!real_edit_allowed(edit, value)) return scale_factor_fault(step.edit, next);
+    return {};
+  }
+  const std::string_view unedited(field_chars.data(), width);
+  while (next < end) {
+    if (!real_edit_allowed(edit, items.real(next++))) return scale_factor_fault(step.edit, next);
     if (!place(unedited, pass)) return fault_at(Fault::record_length, step.column, next);
   }
   return {};
