@@ -133,13 +133,14 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
   const RealEdit edit = real_edit_of(step.edit);
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (pass == Pass::write) {
-    if (record.extent.fields_that_fit(width) < end - next) report_outgrown_record();
-    for (; next < end; ++next) {
-      if (edit_real(record.field_at_position(width), edit, items.real(next)) != width) {
-        report_failed_check("a real field was not written in its width.");
-      }
-      record.extent.advance(width);
+    const std::size_t count = end - next;
+    if (record.extent.fields_that_fit(width) < count) report_outgrown_record();
+    if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
+    if (!edit_real_run(record.field_at_position(width * count), edit, items.reals().subspan(next, count))) {
+      report_failed_check("a real field was not written in its width.");
     }
+    record.extent.advance(width * count);
+    next = end;
     return {};
   }
   const std::string_view unedited(field_chars.data(), width);
