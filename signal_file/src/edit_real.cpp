@@ -87,7 +87,7 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
+[[gnu::always_inline]] inline std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
@@ -185,7 +185,7 @@ namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
-std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
   const std::int64_t places = g_f_form_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
