@@ -71,11 +71,17 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(f9.3,1 0 0 0 0 1x)", 7,
        "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
       {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
-      {"(100000(100000(100000x)))", 2, "a group that repeats at most 100000 edits in all was expected"},
-      {"(f9.3,2(50001/))", 7, "a group that repeats at most 100000 edits in all was expected"},
-      {"(50000/,50001/)", 1, "a format that holds at most 100000 edits in all was expected"},
+      {"(100000(100000(100000x)))", 2, "a group that repeats at most 1000000 edits in all was expected"},
+      {"(f9.3,10(100000/))", 7, "a group that repeats at most 1000000 edits in all was expected"},
+      {"(20(50000()))", 2, "a group that repeats at most 1000000 edits in all was expected"},
   };
   static detail::ParsedFormat parsed;
+  std::string slashes = "(";
+  for (int i = 0; i < 9; ++i) slashes += "100000/,";
+  EXPECT_FALSE(detail::parse_format(slashes + "99999x)", parsed));
+  const detail::FormatFault fault = detail::parse_format(slashes + "100000/,1x)", parsed);
+  EXPECT_EQ(fault.column, 1);
+  EXPECT_EQ(fault.expected, "a format that holds at most 1000000 edits in all was expected");
   for (const Case& c : cases) {
     const detail::FormatFault fault = detail::parse_format(c.format, parsed);
     EXPECT_EQ(fault.column, c.column) << c.format;
@@ -87,7 +93,7 @@ TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   static detail::ParsedFormat parsed;
   for (const std::string_view format :
        {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
-        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(50000/,50000/)"}) {
+        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }
