@@ -66,5 +66,16 @@ TEST(ConsoleReplies, BlankLinesBeforeTheEndOfInputAreNoReply) {
   ::close(fd);
 }
 
+TEST(ConsoleReplies, ALineOfManyCarriageReturnsBeforeAValueIsNotBlank) {
+  const int fd = console_input_fixture::descriptor_with(std::string(200, '\r') + "5\n7\n");
+  ConsoleReader reader(fd);
+  ListLine line{};
+  const std::optional<ListReply<std::int32_t>> reply = next_list_integer(reader, line);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->value.value, 5);
+  EXPECT_EQ(reply->line, "5");
+  ::close(fd);
+}
+
 }  // namespace
 }  // namespace signal_file::detail
