@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -185,18 +187,50 @@ const std::vector<RecordedCase>& vectors() {
   return cases;
 }
 
-// The runtime's EN editing is not always correctly rounded; these fields are the exact values
-// rounded: 1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is 9.99994610...E-41.
+// Our own recordings of the same runtime for what the table leaves out: exponents of three
+// digits, wide exponents, every digit of F0.d, large and negative scale factors, many digits,
+// G's narrow widths, EN's carries.
+const std::vector<RecordedCase>& more_recorded() {
+  static const std::vector<RecordedCase> cases = recorded_cases("data/edit_real/gfortran_single_reals.tsv");
+  return cases;
+}
+
+// Where the runtime is not correctly rounded these fields are the exact values rounded: its
+// EN editing (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
+// 9.99994610111475958152591905...E-41), and F under a scale factor of -12P or less, where it
+// writes digits of no relation to the value (0.200 for 1.5 under -40P).
 struct Correction {
   std::string_view format;
   std::uint32_t bits;
   std::string_view field;
 };
-constexpr std::array<Correction, 3> known_runtime_errors{{
+constexpr std::array<Correction, 7> known_runtime_errors{{
     {"(en20.6)", 0x65a96816u, "       99.999998E+21"},
     {"(en15.6e2)", 0x65a96816u, "  99.999998E+21"},
     {"(en13.4e4)", 0x000116c2u, "99.9995E-0042"},
+    {"(en30.20)", 0x000116c2u, "   99.99946101114759581526E-42"},
+    {"(-40pf10.3)", 0x3fc00000u, "     0.000"},
+    {"(-40pf10.3)", 0x7f7fffffu, "     0.034"},
+    {"(-40pf10.3)", 0x7e967699u, "     0.010"},
 }};
+
+std::string expected_field(const RecordedCase& c) {
+  for (const Correction& correction : known_runtime_errors) {
+    if (c.line.find(std::string("\t") + std::string(correction.format) + "\t") != std::string::npos &&
+        std::bit_cast<std::uint32_t>(c.value) == correction.bits) {
+      return std::string(correction.field) + "|";
+    }
+  }
+  return c.expected;
+}
+
+TEST(EditRealRecorded, WritesWhatGfortranWritesInOurRecordings) {
+  ASSERT_FALSE(more_recorded().empty());
+  for (const RecordedCase& c : more_recorded()) {
+    EXPECT_TRUE(real_edit_allowed(c.edit, c.value)) << c.line;
+    EXPECT_EQ(field_of(c.edit, c.value), expected_field(c)) << c.line;
+  }
+}
 
 TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   ASSERT_FALSE(vectors().empty());
@@ -204,13 +238,7 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   int mismatches = 0;
   for (const RecordedCase& c : vectors()) {
     descriptor_seen[static_cast<std::size_t>(c.edit.descriptor)] = true;
-    std::string expected = c.expected;
-    for (const Correction& correction : known_runtime_errors) {
-      if (c.line.find(std::string("\t") + std::string(correction.format) + "\t") != std::string::npos &&
-          std::bit_cast<std::uint32_t>(c.value) == correction.bits) {
-        expected = std::string(correction.field) + "|";
-      }
-    }
+    const std::string expected = expected_field(c);
     EXPECT_TRUE(real_edit_allowed(c.edit, c.value)) << c.line;
     const std::string written = field_of(c.edit, c.value);
     if (written != expected && ++mismatches <= 40) {
@@ -219,6 +247,71 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   }
   EXPECT_EQ(mismatches, 0);
   for (std::size_t i = 0; i < descriptor_seen.size(); ++i) EXPECT_TRUE(descriptor_seen[i]) << "descriptor " << i;
+}
+
+// GNU Fortran's G choice as its runtime makes it: float bounds, searched by bisection. Gives
+// the F form's digits after the point, or -1 for the E form.
+std::int64_t runtime_g_places(std::int32_t d, float value) {
+  const auto power = [](std::int64_t n) {
+    float p = 1.0f;
+    for (std::int64_t i = 0; i < n; ++i) p *= 10.0f;
+    return p;
+  };
+  const float m = std::fabs(value);
+  if (d == 0) return -1;
+  if (m == 0.0f) return d - 1;
+  const float exp_d = power(d);
+  const float r_sc = 1.0f - 0.5f / exp_d;
+  const auto low = static_cast<float>(0.1 * static_cast<double>(r_sc));
+  if (m < low || 0.5f >= exp_d - m) return -1;
+  std::int64_t low_i = 0, high = d + 1, lower = 0, upper = d + 1, mid = 0;
+  while (low_i <= high) {
+    mid = (low_i + high) / 2;
+    const float bound = (mid == 0 ? static_cast<float>(1.0 / 10.0) : power(mid - 1)) * r_sc;
+    if (m < bound) {
+      upper = mid;
+      if (upper == lower + 1) break;
+      high = mid - 1;
+    } else if (m > bound) {
+      lower = mid;
+      if (upper == lower + 1) {
+        ++mid;
+        break;
+      }
+      low_i = mid + 1;
+    } else {
+      ++mid;
+      break;
+    }
+  }
+  return d + 1 - mid;
+}
+
+// Every bound with the values a few units in the last place around it, and values between.
+TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
+  std::mt19937 random(5);
+  for (std::int32_t d = 1; d <= 12; ++d) {
+    RealEdit edit{.descriptor = RealDescriptor::g, .width = 30, .digits = d};
+    std::vector<float> values;
+    float power = 0.1f;
+    for (std::int32_t i = 0; i <= d + 1; ++i, power *= 10.0f) {
+      const float scale = 1.0f - 0.5f / std::pow(10.0f, static_cast<float>(d));
+      for (const float bound : {power * scale, power, power - 0.5f, static_cast<float>(0.1 * static_cast<double>(scale))}) {
+        float below = bound;
+        float above = bound;
+        for (int step = 0; step < 4; ++step) {
+          values.push_back(below = std::nextafter(below, 0.0f));
+          values.push_back(above = std::nextafter(above, INFINITY));
+        }
+        values.push_back(bound);
+      }
+    }
+    for (int i = 0; i < 20000; ++i) values.push_back(from_bits(0x3c000000u + (random() % 0x0e000000u)));  // 0.0078 to 2e12
+    for (const float value : values) {
+      ASSERT_EQ(g_f_form_places(edit, value), runtime_g_places(d, value))
+          << "G?." << d << " of " << value << " bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+    }
+  }
 }
 
 // The runtime refuses these scale factors for E and D, and for G where it takes the E form.

@@ -40,7 +40,29 @@ inline bool fixed_integer_fast(float value, std::int32_t fraction_digits, std::u
   if (parts.significand == 0) return true;
   return round_narrow(parts, fraction_digits, n) || fixed_integer_wide(parts, fraction_digits, n);
 }
-bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
+bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
+inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent) {
+  constexpr int max_significant = 18;
+  const BinaryParts parts = binary_parts(value);
+  n = 0;
+  exponent = 0;
+  if (parts.significand == 0) return true;
+  if (significant < 1 || significant > max_significant) return false;
+  exponent = estimated_decimal_exponent(parts);
+  NarrowScaled narrow;
+  if (!scale_narrow(parts, significant - exponent, narrow)) return scientific_integer_wide(parts, significant, n, exponent);
+  const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
+  if (narrow.whole >= limit) {
+    narrow = drop_digit(narrow);
+    ++exponent;
+  }
+  n = round_half_even(narrow.whole, narrow.against_half);
+  if (n == limit) {
+    n /= 10;
+    ++exponent;
+  }
+  return true;
+}
 
 // |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative).
 inline void fixed_digits(float value, std::int32_t fraction_digits, DecimalDigits& rounded) {

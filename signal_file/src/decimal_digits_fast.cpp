@@ -86,30 +86,13 @@ bool fixed_integer_wide(BinaryParts parts, std::int32_t fraction_digits, std::ui
   return true;
 }
 
-bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent) {
-  constexpr int max_significant = 18;
-  const BinaryParts parts = binary_parts(value);
-  n = 0;
-  exponent = 0;
-  if (parts.significand == 0) return true;
-  if (significant < 1 || significant > max_significant) return false;
-  // 10^(e-1) <= |value| < 10^e for e = estimate or estimate + 1: floor(b log10 2) + 1,
-  // with 2^b <= |value| < 2^(b+1).
-  const int b = parts.exponent + std::bit_width(parts.significand) - 1;
-  exponent = ((b * 315653) >> 20) + 1;
+bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent) {
+  exponent = estimated_decimal_exponent(parts);
+  Scaled scaled;
+  if (!scale(parts, significant - exponent, scaled)) return false;
   const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
-  if (NarrowScaled narrow; scale_narrow(parts, significant - exponent, narrow)) {
-    if (narrow.whole >= limit) {
-      narrow = drop_digit(narrow);
-      ++exponent;
-    }
-    n = round_half_even(narrow.whole, narrow.against_half);
-  } else {
-    Scaled scaled;
-    if (!scale(parts, significant - exponent, scaled)) return false;
-    if (scaled.whole >= limit && !scale(parts, significant - ++exponent, scaled)) return false;
-    n = round_half_even(static_cast<std::uint64_t>(scaled.whole), scaled.against_half);
-  }
+  if (scaled.whole >= limit && !scale(parts, significant - ++exponent, scaled)) return false;
+  n = round_half_even(static_cast<std::uint64_t>(scaled.whole), scaled.against_half);
   if (n == limit) {
     n /= 10;
     ++exponent;

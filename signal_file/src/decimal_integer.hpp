@@ -24,6 +24,12 @@ inline BinaryParts binary_parts(float value) {
   return {fraction | 0x800000u, biased - 150};
 }
 
+// e or e - 1 for 10^(e-1) <= |value| < 10^e: floor(b log10 2) + 1 with 2^b <= |value| < 2^(b+1).
+inline int estimated_decimal_exponent(BinaryParts parts) {
+  const int b = parts.exponent + std::bit_width(parts.significand) - 1;
+  return ((b * 315653) >> 20) + 1;
+}
+
 inline constexpr std::array<std::uint64_t, 20> powers_of_ten_64 = [] {
   std::array<std::uint64_t, 20> powers{};
   powers[0] = 1;

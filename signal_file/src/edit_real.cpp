@@ -13,7 +13,7 @@ namespace signal_file::detail {
 namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
-std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";
   if (std::isinf(value)) {
@@ -54,7 +54,9 @@ constexpr std::int32_t max_short_fraction = 19;
   return write_real_field(out, edit.width, field);
 }
 
-std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value, std::int32_t trailing_blanks = 0) {
+// Forced inline into its two callers (F and G's F form), the hot path of most formats.
+[[gnu::always_inline]] inline std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value,
+                                                      std::int32_t trailing_blanks = 0) {
   std::uint64_t n = 0;
   if (edit.width > 0 && edit.digits <= max_short_fraction &&
       fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n) &&
@@ -110,7 +112,7 @@ std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, 
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
-std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
   const std::int32_t places = capped_places(edit.digits);
   DecimalDigits digits;
@@ -159,38 +161,33 @@ constexpr std::array<GBounds, 39> g_bounds_table = [] {
 
 constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
 
-// G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
-// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
-// and i digits before the point. Values next to a bound can thus take the other side than the
-// exactly rounded value would. Gives the F form's digits after the point, or e_form. (Not an
-// optional: that comes back through memory, slowly, on this hot path.)
-constexpr std::int64_t e_form = -1;
+}  // namespace
 
 std::int64_t g_f_form_places(const RealEdit& edit, float value) {
   const std::int64_t d = edit.digits;
-  if (d <= 0) return e_form;
+  if (d <= 0) return g_takes_e_form;
   if (value == 0.0f) return d - 1;
   const float m = std::fabs(value);
   const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
-  if (m < g.low || 0.5f >= g.power - m) return e_form;
-  // The runtime finds the first bound above m by bisection. The bounds increase, and the
-  // binary exponent gives the first one or the one before it, so one branch-free step and a
-  // loop that does not run find the same.
-  const auto bound = [&](std::int64_t i) { return float_power_of_ten(i - 1) * g.scale; };
+  if (m < g.low || 0.5f >= g.power - m) return g_takes_e_form;
+  // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
+  // from the binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it
+  // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
+  // over all floats for d <= 12).
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
   std::int64_t i = std::clamp<std::int64_t>(((binary_exponent * 315653) >> 20) + 2, 1, last);
-  while (i > 1 && m < bound(i - 1)) --i;
-  i += static_cast<std::int64_t>(i < last && m >= bound(i));
-  while (i < last && m >= bound(i)) ++i;
+  i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
   return d + 1 - i;
 }
+
+namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
 std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
   const std::int64_t places = g_f_form_places(edit, value);
-  if (places == e_form) return edit_real_e(out, edit, value, 'E');
+  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
   RealEdit fixed = edit;
   fixed.scale = 0;
@@ -209,7 +206,7 @@ bool real_edit_allowed_for_every_value(const RealEdit& edit) {
 bool real_edit_allowed(const RealEdit& edit, float value) {
   if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
   // E and D refuse the scale factor; G only where it takes the E form.
-  return edit.descriptor == RealDescriptor::g && g_f_form_places(edit, value) != e_form;
+  return edit.descriptor == RealDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
 }
 
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {

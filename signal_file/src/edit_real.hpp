@@ -19,9 +19,10 @@ struct RealEdit {
   bool plus_sign = false;            // SP in force
 };
 
-// The longest field edit_real writes for a width of 0 (F0.d): all digits of the largest float.
-inline constexpr std::size_t max_minimal_real_field(std::int32_t digits) {
-  return 2 + 39 + 1 + static_cast<std::size_t>(digits);
+// The longest field edit_real writes for a width of 0 (F0.d): all digits of the largest float,
+// and under kP with k > 0 k digits more before the point.
+inline constexpr std::size_t max_minimal_real_field(std::int32_t digits, std::int32_t scale = 0) {
+  return 2 + 39 + static_cast<std::size_t>(scale > 0 ? scale : 0) + 1 + static_cast<std::size_t>(digits);
 }
 
 // False when the standard forbids the edit for this value: a finite value under E or D (or G
@@ -32,8 +33,17 @@ bool real_edit_allowed_for_every_value(const RealEdit& edit);
 
 // Writes the field for value into out and returns its length: edit.width characters, or for
 // F0.d the minimal field. out must hold edit.width characters, for F0.d
-// max_minimal_real_field(d); nothing past them is touched, so a field can be edited in place.
-// Precondition: real_edit_allowed(edit, value).
+// max_minimal_real_field(d, k); nothing past them is touched, so a field can be edited in
+// place. If out is shorter than the field, nothing is written and 0 is returned. Width 0 is
+// for F only. Precondition: real_edit_allowed(edit, value).
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value);
+
+// G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
+// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
+// and i digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
+// other side than the exactly rounded value would. Gives the F form's digits after the point,
+// or g_takes_e_form (not an optional: that comes back through memory, slowly, on a hot path).
+inline constexpr std::int64_t g_takes_e_form = -1;
+std::int64_t g_f_form_places(const RealEdit& edit, float value);
 
 }  // namespace signal_file::detail

@@ -112,8 +112,9 @@ inline char* put_exponent_before(char* end, const Exponent& exponent) {
 
 // The usual case made fast: writes the field in width (> 0) characters as it stands and
 // returns true; false, leaving out alone, when it needs more (the general writer then drops
-// the optional zero or writes asterisks).
-inline bool write_short_real_field(std::span<char> out, std::int32_t width, const ShortRealField& field) {
+// the optional zero or writes asterisks). Forced inline: with two callers the compiler keeps
+// it out of line, and the call costs a third of the field.
+[[gnu::always_inline]] inline bool write_short_real_field(std::span<char> out, std::int32_t width, const ShortRealField& field) {
   // Digits that fit before the point; n fits when it is below 10^(fraction + room).
   const std::int64_t room = std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) -
                             field.trailing_blanks - field.fraction_length;
