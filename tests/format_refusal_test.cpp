@@ -71,11 +71,17 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(f9.3,1 0 0 0 0 1x)", 7,
        "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
       {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
-      {"(100000(100000(100000x)))", 2, "a group that repeats at most 100000 edits in all was expected"},
-      {"(f9.3,2(50001/))", 7, "a group that repeats at most 100000 edits in all was expected"},
-      {"(50000/,50001/)", 1, "a format that holds at most 100000 edits in all was expected"},
+      {"(100000(100000(100000x)))", 2, "a group that repeats at most 1000000 edits in all was expected"},
+      {"(f9.3,10(100000/))", 7, "a group that repeats at most 1000000 edits in all was expected"},
+      {"(20(50000()))", 2, "a group that repeats at most 1000000 edits in all was expected"},
   };
   static detail::ParsedFormat parsed;
+  std::string slashes = "(";
+  for (int i = 0; i < 9; ++i) slashes += "100000/,";
+  EXPECT_FALSE(detail::parse_format(slashes + "99999x)", parsed));
+  const detail::FormatFault fault = detail::parse_format(slashes + "100000/,1x)", parsed);
+  EXPECT_EQ(fault.column, 1);
+  EXPECT_EQ(fault.expected, "a format that holds at most 1000000 edits in all was expected");
   for (const Case& c : cases) {
     const detail::FormatFault fault = detail::parse_format(c.format, parsed);
     EXPECT_EQ(fault.column, c.column) << c.format;
@@ -87,7 +93,7 @@ TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   static detail::ParsedFormat parsed;
   for (const std::string_view format :
        {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
-        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(50000/,50000/)"}) {
+        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }
@@ -135,6 +141,45 @@ TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) 
   };
   for (const Case& c : accepted) {
     EXPECT_EXIT((check_real_format(c.format, c.count), std::_Exit(0)), ::testing::ExitedWithCode(0), "^$") << c.format;
+  }
+}
+
+// The samples of a signal are checked as runs of one edit, at once where no value can fail;
+// they must meet the fault that the same reals met one by one in a list of items do.
+TEST(FormatRefusal, TheSamplesOfASignalMeetTheFaultsOfTheSameItemsInAList) {
+  struct Case {
+    std::string_view format;
+    std::size_t count;
+    std::size_t odd_one;  // from 1: the item that is 1e-3 rather than 1.5; 0: none
+    detail::TransferFault::Kind kind;
+    std::size_t item;
+  };
+  using Kind = detail::TransferFault::Kind;
+  constexpr Case cases[]{
+      {"(8f9.3)", 100'000, 0, Kind::none, 0},
+      {"(-6p,8g13.5)", 1000, 0, Kind::none, 0},
+      {"(-6p,8g13.5)", 1000, 777, Kind::scale_factor, 777},  // only 1e-3 takes the E form
+      {"(f9.3,(-6p,g13.5))", 1000, 999, Kind::scale_factor, 999},
+      {"(e12.4,(e12.4,-5p))", 100, 0, Kind::scale_factor, 3},  // -5P holds from the first reversion
+      {"(100000f9.3)", 11'112, 0, Kind::record_length, 11'112},
+      {"(2f9.3,(2(50000x),f9.3))", 5, 0, Kind::record_length, 3},
+      {"(8f9.3,i5)", 20, 0, Kind::unsuited_item, 9},
+      {"(f9.3,(1x))", 3, 0, Kind::no_data_to_revert, 2},
+      {"(sp,f5.1,(f0.1,ss))", 10'000, 0, Kind::none, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> reals(c.count, 1.5f);
+    if (c.odd_one != 0) reals[c.odd_one - 1] = 1e-3f;
+    const std::vector<Item> items(reals.begin(), reals.end());
+    const detail::TransferFault as_samples =
+        detail::check_transfer(c.format, detail::TransferItems(std::span<const float>(reals)), false);
+    const detail::TransferFault as_items =
+        detail::check_transfer(c.format, detail::TransferItems(std::span<const Item>(items)), false);
+    EXPECT_EQ(as_samples.kind, c.kind) << c.format;
+    EXPECT_EQ(as_samples.item, c.item) << c.format;
+    EXPECT_EQ(as_items.kind, as_samples.kind) << c.format;
+    EXPECT_EQ(as_items.item, as_samples.item) << c.format;
+    EXPECT_EQ(as_items.column, as_samples.column) << c.format;
   }
 }
 

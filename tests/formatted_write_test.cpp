@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,34 @@ TEST(FormattedWriteRecorded, EveryFileTransferWritesWhatGfortranWrites) {
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(cases, 20000);
+}
+
+// The reals of a recorded transfer, when every item is one.
+std::optional<std::vector<float>> reals_of(const RecordedItems& recorded) {
+  std::vector<float> reals;
+  for (const auto& item : recorded) {
+    if (item.kind != Item::Kind::real) return std::nullopt;
+    reals.push_back(item.real);
+  }
+  return reals;
+}
+
+// A signal's samples go through runs of real edits, checked at once where no value can fail.
+TEST(FormattedWriteRecorded, EveryTransferOfRealsWritesTheSameAsTheSamples) {
+  SignalFileCapture capture;
+  int cases = 0;
+  int failures = 0;
+  for (const auto& recorded : recorded_writes()) {
+    const std::optional<std::vector<float>> reals = reals_of(recorded.items);
+    if (recorded.kind != "write" || !reals) continue;
+    ++cases;
+    formatted_write(Channel::signal_file, recorded.format, std::span<const float>(*reals));
+    const std::string got = visible(capture.take());
+    const std::string expected = visible(expected_of(recorded));
+    if (got != expected && ++failures <= 40) ADD_FAILURE() << recorded.line << "\n got: " << got;
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(cases, 10000);
 }
 
 TEST(FormattedWriteRecorded, EveryInternalTransferFillsTheTargetAsGfortranDoes) {

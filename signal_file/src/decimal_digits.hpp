@@ -32,7 +32,8 @@ void scientific_digits_general(float value, std::int32_t significant, DecimalDig
 // The fast conversions with the rounded digits as one integer, for fields short enough to be
 // written straight from it. fixed: n = |value| * 10^fraction_digits rounded (n <= 10^19).
 // scientific: n has exactly `significant` digits and |value| is about n * 10^(exponent -
-// significant); zero gives n = 0 and exponent 0.
+// significant); zero gives n = 0 and exponent 0. The 64-bit case is inline, the 128-bit one
+// (_wide) is not.
 bool fixed_integer_wide(BinaryParts parts, std::int32_t fraction_digits, std::uint64_t& n);
 inline bool fixed_integer_fast(float value, std::int32_t fraction_digits, std::uint64_t& n) {
   const BinaryParts parts = binary_parts(value);

@@ -304,9 +304,9 @@ class Parser {
 };
 
 // Steps of one pass through a group: each edit counts once, a slash and a data edit descriptor
-// once per repeat, a group its count times. A group without data edit descriptors is walked
+// once per repeat, a group its count times its steps and its closing parenthesis. A group without data edit descriptors is walked
 // whole however many items there are, so its steps are bounded, lest a format such as
-// "(100000(100000(100000x)))" keep the walk busy for days.
+// "(100000(100000(100000x)))" keep the walk busy for days. A million steps take milliseconds.
 struct Expansion {
   std::int64_t steps = 0;
   bool has_data = false;
@@ -314,7 +314,7 @@ struct Expansion {
   std::int32_t column = 0;
 };
 
-constexpr std::int64_t max_steps_without_data = max_record_length;
+constexpr std::int64_t max_steps_without_data = 1'000'000;
 
 FormatFault check_expansion(const ParsedFormat& format) {
   std::array<Expansion, max_group_depth + 1> open{};
@@ -326,9 +326,9 @@ FormatFault check_expansion(const ParsedFormat& format) {
       case NodeKind::group_begin: open[++depth] = {.count = node.count, .column = node.column}; continue;
       case NodeKind::group_end: {
         const Expansion& group = open[depth--];
-        const std::int64_t steps = std::min(group.steps * group.count, max_steps_without_data + 1);
+        const std::int64_t steps = std::min((group.steps + 1) * group.count, max_steps_without_data + 1);
         if (!group.has_data && steps > max_steps_without_data) {
-          return {group.column, "a group that repeats at most 100000 edits in all was expected"};
+          return {group.column, "a group that repeats at most 1000000 edits in all was expected"};
         }
         open[depth].steps = std::min(open[depth].steps + steps, max_steps_without_data + 1);
         open[depth].has_data = open[depth].has_data || group.has_data;
@@ -342,7 +342,7 @@ FormatFault check_expansion(const ParsedFormat& format) {
     current.steps = std::min(current.steps, max_steps_without_data + 1);
   }
   if (!open[0].has_data && open[0].steps > max_steps_without_data) {
-    return {1, "a format that holds at most 100000 edits in all was expected"};
+    return {1, "a format that holds at most 1000000 edits in all was expected"};
   }
   return {};
 }

@@ -48,6 +48,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         // Reversion keeps the scale factor and sign mode in force.
         position_ = format_.reversion_start;
         depth_ = 0;
+        ++reversions_;
         return step_of(Kind::record_end, node);
       case NodeKind::slash:
         count_repeats(node, 1);

@@ -50,6 +50,10 @@ class FormatWalker {
   // signal under "(8f9.3)" takes one step for eight values.
   FormatStep next_step(std::size_t items_left);
 
+  // How often format control has reverted. From the second reversion on, each cycle walks the
+  // reverted part in the modes the one before it ended with, which are the same.
+  std::size_t reversions() const { return reversions_; }
+
  private:
   struct Repeat {
     std::size_t begin;
@@ -66,6 +70,7 @@ class FormatWalker {
   std::size_t depth_ = 0;
   std::int32_t scale_ = 0;
   bool plus_sign_ = false;
+  std::size_t reversions_ = 0;
 };
 
 }  // namespace signal_file::detail

@@ -28,8 +28,9 @@ void OutputChannel::write_record(std::string_view record) { write_record({}, rec
 void OutputChannel::write_record(std::string_view lead, std::string_view text) {
   append(lead);
   append(text);
-  append("\n");
-  remember(lead, text);
+  if (used_ == buffer_.size()) flush();
+  buffer_[used_++] = '\n';
+  if (remembers_last_record_) remember(lead, text);
 }
 
 void OutputChannel::remember(std::string_view lead, std::string_view text) {
@@ -81,7 +82,7 @@ void OutputChannel::write_block(const char* bytes, std::size_t size) {
 }
 
 OutputChannel& console_output_channel() {
-  static OutputChannel channel(STDOUT_FILENO);
+  static OutputChannel channel(STDOUT_FILENO, true);
   return channel;
 }
 

@@ -11,7 +11,10 @@ namespace signal_file::detail {
 
 class OutputChannel {
  public:
-  explicit OutputChannel(int fd) : fd_(fd) {}
+  // A channel that remembers its last record (the console's, for its prompts) copies the
+  // start of every record once more; the others skip that.
+  explicit OutputChannel(int fd, bool remembers_last_record = false)
+      : fd_(fd), remembers_last_record_(remembers_last_record) {}
 
   void connect(int fd);
   // Blocks are stored into memory from its start; one that no longer fits fails as ENOSPC.
@@ -24,7 +27,8 @@ class OutputChannel {
   void write_record(std::string_view record);
   // Appends one record made of the lead and the text, and its line end.
   void write_record(std::string_view lead, std::string_view text);
-  // The first characters of the last record written, so a refused reply can name its prompt.
+  // The first characters of the last record written to a channel that remembers it, so a
+  // refused reply can name its prompt.
   std::string_view last_record() const { return {last_record_.data(), last_record_length_}; }
   // Writes out everything buffered; records the first failure's errno.
   void flush();
@@ -37,6 +41,7 @@ class OutputChannel {
   void remember(std::string_view lead, std::string_view text);
 
   int fd_;
+  bool remembers_last_record_;
   int error_ = 0;
   bool to_memory_ = false;
   std::span<char> memory_;

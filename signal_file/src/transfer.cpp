@@ -127,19 +127,11 @@ TransferFault edit_items(const FormatStep& step, const TransferItems& items, std
 
 // As edit_items for reals under a real edit of fixed width, the body of every signal: the edit
 // is set up once, each field is written in place in the record, and a check tests only what a
-// value can change, whether the scale factor is allowed for it; when every value allows it, the
-// whole run is checked at once.
+// value can change, whether the scale factor is allowed for it.
 TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end,
                             Pass pass) {
   const RealEdit edit = real_edit_of(step.edit);
   const auto width = static_cast<std::size_t>(step.edit.width);
-  if (pass == Pass::check && real_edit_allowed_for_every_value(edit)) {
-    const std::size_t fitting = std::min(end - next, record.extent.fields_that_fit(width));
-    record.extent.advance(fitting * width);
-    next += fitting;
-    if (next == end) return {};
-    return fault_at(Fault::record_length, step.column, next + 1);
-  }
   const std::string_view unedited(field_chars.data(), width);
   while (next < end) {
     const float value = items[next++].real;
@@ -155,6 +147,17 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
     if (!place(unedited, pass)) return fault_at(Fault::record_length, step.column, next);
   }
   return {};
+}
+
+// The check of such a run where every value is allowed: only the record length can fail, and
+// it is tested for the whole run at once.
+TransferFault check_real_run_at_once(const FormatStep& step, std::size_t& next, std::size_t end) {
+  const auto width = static_cast<std::size_t>(step.edit.width);
+  const std::size_t fitting = std::min(end - next, record.extent.fields_that_fit(width));
+  record.extent.advance(fitting * width);
+  next += fitting;
+  if (next == end) return {};
+  return fault_at(Fault::record_length, step.column, next + 1);
 }
 
 void emit(const Destination& destination) {
@@ -175,6 +178,8 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
   FormatWalker walker(parsed_format);
   record.clear();
   std::size_t next = 0;
+  std::size_t reversions_seen = 0;
+  bool checks_depend_on_values = false;  // since the last reversion
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
     switch (step.kind) {
@@ -182,6 +187,11 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
         const std::size_t end = next + static_cast<std::size_t>(step.count);
         const bool real_run = items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
                               step.edit.has_width && step.edit.width > 0;
+        if (pass == Pass::check && real_run && real_edit_allowed_for_every_value(real_edit_of(step.edit))) {
+          if (const TransferFault fault = check_real_run_at_once(step, next, end)) return fault;
+          break;
+        }
+        checks_depend_on_values = true;
         const TransferFault fault = real_run ? edit_real_run(step, items, next, end, pass)
                                              : edit_items(step, items, next, end, pass);
         if (fault) return fault;
@@ -202,6 +212,13 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
           if (destination.channel->error() != 0) return {};
         }
         record.clear();
+        if (walker.reversions() != reversions_seen) {
+          reversions_seen = walker.reversions();
+          // Every cycle from here on is the one just checked: if that found no fault without
+          // looking at the values, none is left to find, nor in the part the last items reach.
+          if (pass == Pass::check && reversions_seen >= 2 && !checks_depend_on_values) return {};
+          checks_depend_on_values = false;
+        }
         break;
       case Step::end:
         if (pass == Pass::write) emit(destination);
