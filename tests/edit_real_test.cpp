@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "float_samples.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -309,6 +312,63 @@ TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
     for (const float value : values) {
       ASSERT_EQ(g_f_form_places(edit, value), runtime_g_places(d, value))
           << "G?." << d << " of " << value << " bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+    }
+  }
+}
+
+// Fields built from std::to_chars with the same precision, an independent rounding: F and E
+// (k = 0) laid out by the rules, right-justified, with the sign of -0 and of values that round
+// to zero kept.
+std::string to_chars_text(float magnitude, std::chars_format notation, int precision) {
+  std::array<char, 128> text;
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude, notation, precision);
+  return std::string(text.data(), result.ptr);
+}
+
+std::string justified(std::string number, std::int32_t width) {
+  if (number.size() > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '*') + "|";
+  return std::string(static_cast<std::size_t>(width) - number.size(), ' ') + number + "|";
+}
+
+std::string to_chars_f(float value, std::int32_t width, std::int32_t digits, std::size_t trailing_blanks = 0) {
+  std::string number = to_chars_text(std::fabs(value), std::chars_format::fixed, digits);
+  if (digits == 0) number += '.';
+  if (std::signbit(value)) number.insert(0, "-");
+  number += std::string(trailing_blanks, ' ');
+  return justified(number, width);
+}
+
+std::string to_chars_e(float value, std::int32_t width, std::int32_t digits) {
+  // "d.ddde+xx" holds the d digits of 0.dddd with an exponent one less.
+  const std::string text = to_chars_text(std::fabs(value), std::chars_format::scientific, digits - 1);
+  const std::size_t e = text.find('e');
+  std::string significand = text.substr(0, e);
+  significand.erase(std::remove(significand.begin(), significand.end(), '.'), significand.end());
+  const int exponent = value == 0.0f ? 0 : std::stoi(text.substr(e + 1)) + 1;
+  const std::string magnitude = std::to_string(std::abs(exponent));
+  std::string number = std::string(std::signbit(value) ? "-" : "") + "0." + significand + "E" + (exponent < 0 ? "-" : "+") +
+                       (magnitude.size() < 2 ? "0" : "") + magnitude;
+  return justified(number, width);
+}
+
+// Over all exponents, ties and near-ties: F and E as std::to_chars rounds, G in the form its
+// choice gives. Wide fields, so that only huge values take asterisks.
+TEST(EditRealAgainstToChars, FixedExponentAndGeneralFieldsOverAllExponents) {
+  std::vector<float> values = dense_sample();
+  const std::vector<float> ties = ties_and_neighbours();
+  values.insert(values.end(), ties.begin(), ties.end());
+  for (const float value : values) {
+    for (std::int32_t d = 0; d <= 9; ++d) {
+      const RealEdit f{.descriptor = RealDescriptor::f, .width = 24, .digits = d};
+      ASSERT_EQ(field_of(f, value), to_chars_f(value, 24, d)) << "F24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+      if (d == 0) continue;
+      const RealEdit e{.descriptor = RealDescriptor::e, .width = 20, .digits = d};
+      ASSERT_EQ(field_of(e, value), to_chars_e(value, 20, d)) << "E20." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+      const RealEdit g{.descriptor = RealDescriptor::g, .width = 24, .digits = d};
+      const std::int64_t places = runtime_g_places(d, value);
+      const std::string expected =
+          places < 0 ? to_chars_e(value, 24, d) : to_chars_f(value, 20, static_cast<std::int32_t>(places), 4).insert(0, "    ");
+      ASSERT_EQ(field_of(g, value), expected) << "G24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
     }
   }
 }

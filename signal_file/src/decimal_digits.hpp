@@ -42,7 +42,8 @@ inline bool fixed_integer_fast(float value, std::int32_t fraction_digits, std::u
   return round_narrow(parts, fraction_digits, n) || fixed_integer_wide(parts, fraction_digits, n);
 }
 bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
-inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent) {
+// Forced inline: the compiler keeps it out of line for its size, and E fields pay for the call.
+[[gnu::always_inline]] inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent) {
   constexpr int max_significant = 18;
   const BinaryParts parts = binary_parts(value);
   n = 0;

@@ -17,10 +17,9 @@ namespace {
 
 using Fault = TransferFault::Kind;
 
-// Storage for one edited field. The widest is F0.d of the largest real under the largest kP: its
-// digits, k more before the point, d after it. A field longer than a record is refused after it
-// was edited, so it must still fit here.
-std::array<char, max_minimal_real_field(max_record_length) + max_record_length> field_chars;
+// Storage for one edited field. The widest is F0.d of the largest d under the largest kP; a
+// field longer than a record is refused after it was edited, so it must still fit here.
+std::array<char, max_minimal_real_field(max_record_length, max_record_length)> field_chars;
 ParsedFormat parsed_format;
 Record record;
 
@@ -207,7 +206,12 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
       case Step::tab_left: record.extent.tab_left(step.count); break;
       case Step::record_end:
         if (destination.internal) return fault_at(Fault::second_internal_record, step.column, 0);
-        if (pass == Pass::write) emit(destination);
+        if (pass == Pass::write) {
+          emit(destination);
+          // Once a write has failed, the rest of the transfer is lost too: the failure is reported
+          // when the file is closed, without formatting what can no longer be written.
+          if (destination.channel->error() != 0) return {};
+        }
         record.clear();
         if (walker.reversions() != reversions_seen) {
           reversions_seen = walker.reversions();
