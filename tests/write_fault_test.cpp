@@ -26,6 +26,7 @@ struct Fault {
   DirectoryContents before;
   Needs needs = Needs::nothing;
   std::string reason;  // what the diagnostic says after the quoted file name
+  std::string format = "(8f9.3)";  // the reply to the format prompt
 };
 
 // 66000 samples make a file of some 600 kB, more than the small file systems hold.
@@ -35,6 +36,9 @@ const std::vector<Fault>& faults() {
       {"name_is_a_directory", "adir", {.directories = {"adir"}}, Needs::nothing,
        "\"adir\" could not be written: Is a directory."},
       {"full_device", "/dev/full", {}, Needs::nothing, "\"/dev/full\" could not be written: No space left on device."},
+      // Gigabytes of records, of which none can be written: the run ends at the first failed write.
+      {"full_device_under_wide_records", "/dev/full", {}, Needs::nothing,
+       "\"/dev/full\" could not be written: No space left on device.", "(f99999.3)"},
       {"unwritable_directory", "ro/sig.dat",
        {.files = {{"ro/sig.dat", earlier}}, .read_only_directories = {"ro"}}, Needs::read_only_directories,
        "\"ro/sig.dat\" could not be written: Permission denied."},
@@ -79,11 +83,15 @@ TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
     GTEST_SKIP() << "this user (root) may write a directory of mode 0555";
   }
   const ProgramRun run = run_program(
-      dialog.path, dialog.answers_with({{ReplyKind::file_name, fault.file_name}, {ReplyKind::whole_number, "66000"}}),
+      dialog.path,
+      dialog.answers_with({{ReplyKind::file_name, fault.file_name},
+                           {ReplyKind::whole_number, "66000"},
+                           {ReplyKind::format, fault.format}}),
       fault.before);
   expect_one_diagnostic(run, 2, std::string(dialog.name));
   EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the signal file " + fault.reason + "\n");
-  EXPECT_TRUE(run.standard_output.ends_with("\n format: (8f9.3)             \n")) << run.standard_output;
+  const std::string format_line = "\n format: " + fault.format + std::string(20 - fault.format.size(), ' ') + "\n";
+  EXPECT_TRUE(run.standard_output.ends_with(format_line)) << run.standard_output;
   EXPECT_EQ(run.files, fault.before.files);
 }
 

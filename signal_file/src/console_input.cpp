@@ -1,10 +1,8 @@
-#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "console_reader.hpp"
-#include "list_value.hpp"
+#include "console_replies.hpp"
 #include "output_channel.hpp"
 #include "reply_refusal.hpp"
 #include "signal_file/text_io.hpp"
@@ -12,9 +10,6 @@
 
 namespace signal_file {
 namespace {
-
-// Wide enough for any field a program's text format names.
-constexpr std::size_t max_text_field_width = 1024;
 
 bool end_of_input_is_orderly = false;
 
@@ -24,54 +19,51 @@ void require_console_input(Channel channel, std::string_view operation) {
   }
 }
 
-// Reads the next console line after showing every prompt; end of input ends the run.
-detail::LineRead read_console_line(std::span<char> storage, detail::LeadingBlanks leading) {
-  const bool orderly = std::exchange(end_of_input_is_orderly, false);
+// Shows every prompt before the read; tells whether end of input at this read ends the run in order.
+bool prepare_console_read() {
   detail::console_output_channel().flush();
-  const std::optional<detail::LineRead> line = detail::console_reader().read_line(storage, leading);
-  if (line) return *line;
+  return std::exchange(end_of_input_is_orderly, false);
+}
+
+[[noreturn]] void end_at_end_of_input(bool orderly) {
   if (orderly) stop_run();
   fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(detail::console_output_channel().last_record()));
 }
 
 template <typename T>
-T read_list_value(detail::ListValue<T> (*parse)(std::string_view)) {
-  // One character more than any number has, so that a longer one shows.
-  std::array<char, detail::max_number_length + 1> storage{};
-  for (;;) {
-    const detail::LineRead line = read_console_line(storage, detail::LeadingBlanks::drop);
-    const std::string_view reply(storage.data(), line.kept);
-    if (detail::is_blank_line(reply)) continue;
-    const detail::ListValue<T> read = parse(reply);
-    if (read.refusal == detail::Refusal::none) return read.value;
-    // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
-    fail_run(ExitStatus::reply_refused,
-             detail::refused_reply_sentence(reply, detail::console_output_channel().last_record(), read.refusal));
-  }
+T taken_value(const std::optional<detail::ListReply<T>>& reply, bool orderly) {
+  if (!reply) end_at_end_of_input(orderly);
+  if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
+  // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
+  fail_run(ExitStatus::reply_refused, detail::refused_reply_sentence(
+                                          reply->line, detail::console_output_channel().last_record(), reply->value.refusal));
 }
 
 }  // namespace
 
 void list_read(Channel channel, std::int32_t& value) {
   require_console_input(channel, "list_read");
-  value = read_list_value(detail::parse_list_integer);
+  const bool orderly = prepare_console_read();
+  detail::ListLine line{};
+  value = taken_value(detail::next_list_integer(detail::console_reader(), line), orderly);
 }
 
 void list_read(Channel channel, float& value) {
   require_console_input(channel, "list_read");
-  value = read_list_value(detail::parse_list_real);
+  const bool orderly = prepare_console_read();
+  detail::ListLine line{};
+  value = taken_value(detail::next_list_real(detail::console_reader(), line), orderly);
 }
 
 void text_read(Channel channel, std::string_view format, std::span<char> target) {
   require_console_input(channel, "text_read");
   const std::optional<std::size_t> width = detail::text_field_width(format, target.size());
-  if (!width || *width > max_text_field_width) {
+  if (!width || *width > detail::max_text_field_width) {
     report_failed_check("text_read was given the format " + detail::quoted(format, detail::quoted_reply_length) +
                         ", not (a) or (aW).");
   }
-  std::array<char, max_text_field_width> field{};
-  const detail::LineRead line = read_console_line(std::span(field).first(*width), detail::LeadingBlanks::keep);
-  detail::store_text_field({field.data(), line.kept}, *width, target);
+  const bool orderly = prepare_console_read();
+  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_at_end_of_input(orderly);
 }
 
 void accept_end_of_input_at_next_read() { end_of_input_is_orderly = true; }

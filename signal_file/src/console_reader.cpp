@@ -23,7 +23,7 @@ std::optional<LineRead> ConsoleReader::read_line(std::span<char> storage, Leadin
     const char c = buffer_[next_++];
     any = true;
     if (c == '\n') break;
-    if (in_leading_blanks && (c == ' ' || c == '\t')) continue;
+    if (in_leading_blanks && (c == ' ' || c == '\t' || c == '\r')) continue;
     in_leading_blanks = false;
     // A CR is held back until it is known not to end the line.
     if (pending_cr) store('\r');

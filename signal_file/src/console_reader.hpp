@@ -21,7 +21,7 @@ class ConsoleReader {
   explicit ConsoleReader(int fd) : fd_(fd) {}
 
   // Reads the next line into the storage. The line ends at LF or at the end of input; a CR just
-  // before that end is not part of it. Dropped leading blanks and tabs are neither stored nor
+  // before that end is not part of it. Dropped leading blanks, tabs and CRs are neither stored nor
   // counted. Empty at the end of input, or after a read error, with no character of a line read.
   std::optional<LineRead> read_line(std::span<char> storage, LeadingBlanks leading);
 

@@ -205,7 +205,12 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
       case Step::tab_left: record.extent.tab_left(step.count); break;
       case Step::record_end:
         if (destination.internal) return fault_at(Fault::second_internal_record, step.column, 0);
-        if (pass == Pass::write) emit(destination);
+        if (pass == Pass::write) {
+          emit(destination);
+          // Once a write has failed, the rest of the transfer is lost too: the failure is reported
+          // when the file is closed, without formatting what can no longer be written.
+          if (destination.channel->error() != 0) return {};
+        }
         record.clear();
         if (walker.reversions() != reversions_seen) {
           reversions_seen = walker.reversions();

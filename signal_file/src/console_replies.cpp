@@ -1,0 +1,39 @@
+#include "console_replies.hpp"
+
+#include <array>
+
+#include "text_field.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+template <typename T>
+std::optional<ListReply<T>> next_list_value(ConsoleReader& reader, ListLine& storage,
+                                            ListValue<T> (*parse)(std::string_view)) {
+  for (;;) {
+    const std::optional<LineRead> read = reader.read_line(storage, LeadingBlanks::drop);
+    if (!read) return std::nullopt;
+    const std::string_view line(storage.data(), read->kept);
+    if (!is_blank_line(line)) return ListReply<T>{line, parse(line)};
+  }
+}
+
+}  // namespace
+
+std::optional<ListReply<std::int32_t>> next_list_integer(ConsoleReader& reader, ListLine& line) {
+  return next_list_value(reader, line, parse_list_integer);
+}
+
+std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& line) {
+  return next_list_value(reader, line, parse_list_real);
+}
+
+bool next_text_field(ConsoleReader& reader, std::size_t width, std::span<char> target) {
+  std::array<char, max_text_field_width> field{};
+  const std::optional<LineRead> read = reader.read_line(std::span(field).first(width), LeadingBlanks::keep);
+  if (!read) return false;
+  store_text_field({field.data(), read->kept}, width, target);
+  return true;
+}
+
+}  // namespace signal_file::detail

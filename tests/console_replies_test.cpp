@@ -1,0 +1,81 @@
+// The replies of console input taken in turn from one stream, as list_read and text_read take
+// them: blank lines passed over before a value, a refusal with the line that caused it, and the
+// end of input as no reply.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console_input_fixture.hpp"
+#include "console_replies.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+TEST(ConsoleReplies, TakeValuesAndTextsInTurnUntilTheEndOfInput) {
+  const int fd = console_input_fixture::descriptor_with(
+      "\n  \t\r\n 12 , 7\n"     // blank lines, then 12; the 7 is dropped with its line
+      "1.5e3\r\n"               // a real with a CR LF line end
+      "abc def\n"               // refused, the line kept for the message
+      "  name.dat  \r\n"        // a text keeps its blanks but not the CR
+      + std::string(5000, 'x') + "\n"  // a line longer than any buffer is passed over whole
+      "last");
+  ConsoleReader reader(fd);
+  ListLine line{};
+
+  const std::optional<ListReply<std::int32_t>> twelve = next_list_integer(reader, line);
+  ASSERT_TRUE(twelve);
+  EXPECT_EQ(twelve->value.value, 12);
+  EXPECT_EQ(twelve->value.refusal, Refusal::none);
+
+  const std::optional<ListReply<float>> real = next_list_real(reader, line);
+  ASSERT_TRUE(real);
+  EXPECT_EQ(real->value.value, 1500.0f);
+
+  const std::optional<ListReply<float>> refused = next_list_real(reader, line);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->value.refusal, Refusal::not_number);
+  EXPECT_EQ(refused->line, "abc def");
+
+  std::array<char, 12> text{};
+  ASSERT_TRUE(next_text_field(reader, text.size(), text));
+  EXPECT_EQ(std::string(text.data(), text.size()), "  name.dat  ");
+
+  const std::optional<ListReply<std::int32_t>> long_line = next_list_integer(reader, line);
+  ASSERT_TRUE(long_line);
+  EXPECT_EQ(long_line->value.refusal, Refusal::too_long);
+  EXPECT_EQ(long_line->line.size(), line.size());
+
+  std::array<char, 6> last{};
+  ASSERT_TRUE(next_text_field(reader, last.size(), last));
+  EXPECT_EQ(std::string(last.data(), last.size()), "last  ");
+
+  EXPECT_FALSE(next_list_integer(reader, line));
+  EXPECT_FALSE(next_text_field(reader, last.size(), last));
+  ::close(fd);
+}
+
+TEST(ConsoleReplies, BlankLinesBeforeTheEndOfInputAreNoReply) {
+  const int fd = console_input_fixture::descriptor_with("\n   \n\t\r\n");
+  ConsoleReader reader(fd);
+  ListLine line{};
+  EXPECT_FALSE(next_list_real(reader, line));
+  ::close(fd);
+}
+
+TEST(ConsoleReplies, ALineOfManyCarriageReturnsBeforeAValueIsNotBlank) {
+  const int fd = console_input_fixture::descriptor_with(std::string(200, '\r') + "5\n7\n");
+  ConsoleReader reader(fd);
+  ListLine line{};
+  const std::optional<ListReply<std::int32_t>> reply = next_list_integer(reader, line);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->value.value, 5);
+  EXPECT_EQ(reply->line, "5");
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace signal_file::detail
