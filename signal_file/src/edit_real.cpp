@@ -242,9 +242,13 @@ std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
-bool edit_real_run(std::span<char> out, const RealEdit& edit, std::span<const float> values) {
+bool edit_real_run(std::span<char> out, const RealEdit& run_edit, std::span<const float> values) {
+  // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
+  // once for the run rather than again after every character stored.
+  const RealEdit edit = run_edit;
   const auto width = static_cast<std::size_t>(edit.width);
-  if (edit.width <= 0 || out.size() / width < values.size()) return false;
+  // Widths and counts are far below 2^31, so the product cannot overflow.
+  if (edit.width <= 0 || out.size() < width * values.size()) return false;
   return with_editor_of(edit, [&](auto edit_one) {
     bool whole = true;
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -133,7 +133,7 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (pass == Pass::write) {
     const std::size_t count = end - next;
-    if (record.extent.fields_that_fit(width) < count) report_outgrown_record();
+    if (!record.extent.fits(width * count)) report_outgrown_record();
     if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
     if (!edit_real_run(record.field_at_position(width * count), edit, items.reals().subspan(next, count))) {
       report_failed_check("a real field was not written in its width.");
