@@ -70,8 +70,14 @@ const std::vector<testing::RecordedWrite>& recorded_writes() {
   return cases;
 }
 
+const std::vector<testing::RecordedWrite>& random_writes() {
+  static const auto cases = testing::recorded_writes("data/fortran_format/random_vectors.tsv");
+  return cases;
+}
+
 // Where the runtime is wrong, the right output. Its EN editing is not always correctly rounded:
-// float32 1e23 is exactly 99999997781963083612160 and 1e-40 (0x000116c2) is 9.99994610...E-41.
+// float32 1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is 9.99994610...E-41 and
+// 1e-5 (0x3727c5ac) is 9.99999974...E-06.
 // And a second T1 after the first does not go back to column 1 again, as Tn always must.
 struct Correction {
   std::string_view format;
@@ -82,6 +88,10 @@ constexpr std::array known_runtime_errors{
     Correction{"(en20.6)", "r:65a96816=1e+23", "       99.999998E+21\n"},
     Correction{"(en15.6e2)", "r:65a96816=1e+23", "  99.999998E+21\n"},
     Correction{"(en13.4e4)", "r:000116c2=1e-40", "99.9995E-0042\n"},
+    Correction{"(2en14.6,2x,3e1.1,sp)",
+               "r:3fc00000=1.5;r:c0100000=-2.25;r:00000000=0;r:42f6e979=123.456;r:ba83126f=-0.001;"
+               "r:501502f9=1e+10;r:411fd70a=9.99;r:c0f00000=-7.5;r:3f000000=0.5;r:40400000=3;r:3727c5ac=1e-05",
+               "  1.500000E+00 -2.250000E+00  ***\n+10.000000E+09 +9.990000E+00  ***\n+10.000000E-06\n"},
     Correction{"(\"a\",t1,t1,\"b\")", "", "b\n"},
 };
 
@@ -110,6 +120,21 @@ TEST(FormattedWriteRecorded, EveryFileTransferWritesWhatGfortranWrites) {
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(cases, 20000);
+}
+
+TEST(FormattedWriteRecorded, RandomFormatsOfIntegersRealsAndTextsWriteWhatGfortranWrites) {
+  SignalFileCapture capture;
+  int failures = 0;
+  for (const auto& recorded : random_writes()) {
+    const std::vector<Item> items = items_of(recorded.items);
+    formatted_write(Channel::signal_file, recorded.format, std::span<const Item>(items));
+    const std::string got = visible(capture.take());
+    if (got != visible(expected_of(recorded)) && ++failures <= 40) {
+      ADD_FAILURE() << recorded.line << "\n got: " << got;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(random_writes().size(), 2000u);
 }
 
 // The reals of a recorded transfer, when every item is one.

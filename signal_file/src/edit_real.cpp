@@ -13,6 +13,7 @@ namespace signal_file::detail {
 namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
+// Rare ways such as this one are kept out of line, so that edit_real itself stays light.
 [[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";

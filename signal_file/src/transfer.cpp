@@ -17,10 +17,9 @@ namespace {
 
 using Fault = TransferFault::Kind;
 
-// Storage for one edited field. The widest is F0.d of the largest real under the largest kP: its
-// digits, k more before the point, d after it. A field longer than a record is refused after it
-// was edited, so it must still fit here.
-std::array<char, max_minimal_real_field(max_record_length) + max_record_length> field_chars;
+// Storage for one edited field. The widest is F0.d of the largest d under the largest kP; a
+// field longer than a record is refused after it was edited, so it must still fit here.
+std::array<char, max_minimal_real_field(max_record_length, max_record_length)> field_chars;
 ParsedFormat parsed_format;
 Record record;
 

@@ -47,8 +47,8 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
 
 // Ends the run with status 1 unless the format is valid for `count` real items: every data edit
 // descriptor suits a 32-bit float and, when count >= 1, there is at least one. As the values are
-// not known, a scale factor that an E, D or G edit forbids for some finite real is refused too.
-// Nothing is written.
+// not known, a scale factor that an E, D or G edit forbids for some finite real is refused too,
+// and records are measured with the longest F0.d fields. Nothing is written.
 void check_real_format(std::string_view format, std::int32_t count);
 
 // One transfer into the text target: positions after the output are blank, and output longer
