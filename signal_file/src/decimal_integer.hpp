@@ -89,7 +89,8 @@ inline constexpr std::array<char, 200> digit_pairs = [] {
 
 // Writes the last `count` decimal digits of n (zeros where n is shorter) to end the text at
 // `end`; returns where they begin and leaves in n what is left of it.
-inline char* put_last_digits(char* end, std::uint64_t& n, std::int64_t count) {
+template <typename Unsigned>
+inline char* put_last_digits_of(char* end, Unsigned& n, std::int64_t count) {
   for (; count >= 2; count -= 2) {
     end -= 2;
     std::memcpy(end, &digit_pairs[static_cast<std::size_t>(2 * (n % 100))], 2);
@@ -99,6 +100,15 @@ inline char* put_last_digits(char* end, std::uint64_t& n, std::int64_t count) {
     *--end = static_cast<char>('0' + n % 10);
     n /= 10;
   }
+  return end;
+}
+
+inline char* put_last_digits(char* end, std::uint64_t& n, std::int64_t count) {
+  // Most fields' digits fit 32 bits, where dividing by 100 takes half the instructions.
+  if (n > UINT32_MAX) return put_last_digits_of(end, n, count);
+  auto narrow = static_cast<std::uint32_t>(n);
+  end = put_last_digits_of(end, narrow, count);
+  n = narrow;
   return end;
 }
 

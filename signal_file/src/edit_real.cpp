@@ -88,7 +88,7 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
+[[gnu::always_inline]] inline std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
@@ -186,7 +186,7 @@ namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
-std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
   const std::int64_t places = g_f_form_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
@@ -210,26 +210,50 @@ bool real_edit_allowed(const RealEdit& edit, float value) {
   return edit.descriptor == RealDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
 }
 
-std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
-  if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
+namespace {
+
+// Hands `use` the editor of one finite value under the edit's descriptor, so that a run of
+// values makes the choice once.
+template <typename Use>
+auto with_editor_of(const RealEdit& edit, Use use) {
   switch (edit.descriptor) {
     case RealDescriptor::f:
-      return edit_real_f(out, edit, value);
+      return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
     case RealDescriptor::e:
-      return edit_real_e(out, edit, value, 'E');
+      return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'E'); });
     case RealDescriptor::d:
-      return edit_real_e(out, edit, value, 'D');
+      return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'D'); });
     case RealDescriptor::es: {
       RealEdit scientific = edit;
       scientific.scale = 1;
-      return edit_real_e(out, scientific, value, 'E');
+      return use([&scientific](std::span<char> out, float value) { return edit_real_e(out, scientific, value, 'E'); });
     }
     case RealDescriptor::en:
-      return edit_real_en(out, edit, value);
-    case RealDescriptor::g:
-      return edit_real_g(out, edit, value);
+      return use([&edit](std::span<char> out, float value) { return edit_real_en(out, edit, value); });
+    case RealDescriptor::g: break;
   }
-  return 0;
+  return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
+}
+
+}  // namespace
+
+std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
+  if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
+  return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
+}
+
+bool edit_real_run(std::span<char> out, const RealEdit& edit, std::span<const float> values) {
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (edit.width <= 0 || out.size() / width < values.size()) return false;
+  return with_editor_of(edit, [&](auto edit_one) {
+    bool whole = true;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::span<char> field = out.subspan(i * width, width);
+      const float value = values[i];
+      whole &= (std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value)) == width;
+    }
+    return whole;
+  });
 }
 
 }  // namespace signal_file::detail

@@ -38,6 +38,11 @@ bool real_edit_allowed_for_every_value(const RealEdit& edit);
 // for F only. Precondition: real_edit_allowed(edit, value).
 std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value);
 
+// Writes the fields of the values one after another into out, as edit_real writes each, for an
+// edit of fixed width; true when every field took its width. out must hold edit.width
+// characters for each value. Precondition: real_edit_allowed(edit, value) for every value.
+bool edit_real_run(std::span<char> out, const RealEdit& edit, std::span<const float> values);
+
 // G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
 // float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
 // and i digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the

@@ -23,7 +23,16 @@ void OutputChannel::connect(std::span<char> memory) {
   memory_ = memory;
 }
 
-void OutputChannel::write_record(std::string_view record) { write_record({}, record); }
+void OutputChannel::write_record(std::string_view record) {
+  // The usual record of a signal file fits the buffer with its line end: one copy.
+  if (record.size() < buffer_.size() - used_ && !remembers_last_record_) {
+    std::memcpy(buffer_.data() + used_, record.data(), record.size());
+    used_ += record.size();
+    buffer_[used_++] = '\n';
+    return;
+  }
+  write_record({}, record);
+}
 
 void OutputChannel::write_record(std::string_view lead, std::string_view text) {
   append(lead);

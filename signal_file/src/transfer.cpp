@@ -131,18 +131,20 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
                             Pass pass) {
   const RealEdit edit = real_edit_of(step.edit);
   const auto width = static_cast<std::size_t>(step.edit.width);
+  if (pass == Pass::write) {
+    const std::size_t count = end - next;
+    if (record.extent.fields_that_fit(width) < count) report_outgrown_record();
+    if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
+    if (!edit_real_run(record.field_at_position(width * count), edit, items.reals().subspan(next, count))) {
+      report_failed_check("a real field was not written in its width.");
+    }
+    record.extent.advance(width * count);
+    next = end;
+    return {};
+  }
   const std::string_view unedited(field_chars.data(), width);
   while (next < end) {
-    const float value = items[next++].real;
-    if (pass == Pass::write) {
-      if (!record.extent.fits(width)) report_outgrown_record();
-      if (edit_real(record.field_at_position(width), edit, value) != width) {
-        report_failed_check("a real field was not written in its width.");
-      }
-      record.extent.advance(width);
-      continue;
-    }
-    if (!real_edit_allowed(edit, value)) return scale_factor_fault(step.edit, next);
+    if (!real_edit_allowed(edit, items.real(next++))) return scale_factor_fault(step.edit, next);
     if (!place(unedited, pass)) return fault_at(Fault::record_length, step.column, next);
   }
   return {};

@@ -24,6 +24,10 @@ class TransferItems {
   std::size_t size() const { return size_; }
   // True for the reals of a signal and for stand-ins: every item is a real.
   bool holds_only_reals() const { return items_.empty(); }
+  // Item index of such items.
+  float real(std::size_t index) const { return reals_.empty() ? stand_in_ : reals_[index]; }
+  // The reals of a signal; empty for other items.
+  std::span<const float> reals() const { return reals_; }
   Item operator[](std::size_t index) const {
     if (!items_.empty()) return items_[index];
     if (!reals_.empty()) return Item(reals_[index]);
