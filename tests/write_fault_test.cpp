@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +22,8 @@
 
 namespace program_harness {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string earlier = "an earlier signal file\n";
 
@@ -124,6 +131,60 @@ std::string name_of(const testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, WriteFault, testing::ValuesIn(all_cases()), name_of);
+
+// The console's reader goes away while the file is written, and the write fails: the diagnostic's
+// flush of the console then meets a broken pipe, which ends the run, and the temporary must go too.
+TEST(WriteFaultWithBrokenConsole, LeavesNoTemporaryBehind) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    SCOPED_TRACE(dialog.name);
+    std::string pattern = (fs::temp_directory_path() / "broken_console_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path scratch = pattern;
+    { std::ofstream(scratch / "sig.dat") << earlier; }
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{64 << 10, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+      if (::chdir(scratch.c_str()) != 0) ::_exit(127);
+      ::execl(dialog.path.c_str(), dialog.path.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    // Every answer up to the format prompt, whose good answer is the only empty one; 66000
+    // samples are more than the limit lets through.
+    const std::string answers = dialog.answers_with({{ReplyKind::whole_number, "66000"}});
+    const std::string up_to_format = answers.substr(0, answers.rfind("\n\n") + 1);
+    ASSERT_EQ(::write(in[1], up_to_format.data(), up_to_format.size()), static_cast<ssize_t>(up_to_format.size()));
+    std::string shown;
+    const std::string format_prompt = dialog.name == "telegraph_signal" ? "Fortran format" : "format?";
+    while (shown.find(format_prompt) == std::string::npos) {
+      char buffer[256];
+      const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+      ASSERT_GT(got, 0) << shown;
+      shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(out[0]);
+    ASSERT_EQ(::write(in[1], "\n", 1), 1);
+    ::close(in[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"sig.dat"});
+    std::ifstream kept(scratch / "sig.dat");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
+    fs::remove_all(scratch);
+  }
+}
 
 TEST(WriteToDevNull, SucceedsAndLeavesTheDeviceAsItWas) {
   for (const ProgramDialog& dialog : program_dialogs()) {

@@ -82,8 +82,9 @@ mode_t new_file_mode() {
 }
 
 // A run ended by one of these signals while the temporary exists removes it, then ends as the
-// signal would have ended it.
-constexpr std::array ending_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// signal would have ended it. A broken pipe is among them: a failed write's diagnostic flushes the
+// console first, whose reader may have gone.
+constexpr std::array ending_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 std::array<struct sigaction, ending_signals.size()> previous_actions{};
 
 extern "C" void remove_temporary_and_reraise(int signal_number) {
