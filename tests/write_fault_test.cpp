@@ -4,8 +4,10 @@
 // of the same name survives byte for byte, and no temporary file is left.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,23 @@ namespace {
 
 const std::string earlier = "an earlier signal file\n";
 
-enum class Needs { nothing, mounts, read_only_directories };
+enum class Needs { nothing, mounts, read_only_directories, file_size_limit };
+
+// The program runs with a file size limit of 64 KiB for the time of the object.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    const rlimit limit{64 << 10, previous_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+};
 
 struct Fault {
   std::string name;
@@ -48,6 +66,9 @@ const std::vector<Fault>& faults() {
       {"full_file_system", "fs/sig.dat",
        {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k"}}}, Needs::mounts,
        "\"fs/sig.dat\" could not be written: No space left on device."},
+      // The limit's signal would end the run at once and leave the temporary behind.
+      {"file_size_limit", "sig.dat", {.files = {{"sig.dat", earlier}}}, Needs::file_size_limit,
+       "\"sig.dat\" could not be written: File too large."},
       // No inode is left for a temporary, so the earlier file could only be written in place.
       {"no_inode_left", "fs/sig.dat",
        {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k", .inodes = "2"}}},
@@ -82,12 +103,15 @@ TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
   if (fault.needs == Needs::read_only_directories && !read_only_directories_hold()) {
     GTEST_SKIP() << "this user (root) may write a directory of mode 0555";
   }
+  std::optional<FileSizeLimit> limit;
+  if (fault.needs == Needs::file_size_limit) limit.emplace();
   const ProgramRun run = run_program(
       dialog.path,
       dialog.answers_with({{ReplyKind::file_name, fault.file_name},
                            {ReplyKind::whole_number, "66000"},
                            {ReplyKind::format, fault.format}}),
       fault.before);
+  limit.reset();
   expect_one_diagnostic(run, 2, std::string(dialog.name));
   EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the signal file " + fault.reason + "\n");
   const std::string format_line = "\n format: " + fault.format + std::string(20 - fault.format.size(), ' ') + "\n";

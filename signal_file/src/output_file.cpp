@@ -160,6 +160,9 @@ void open_output_file(std::string_view name) {
   // A file the run may not write is not replaced either, though its directory would allow it.
   if (exists && ::faccessat(AT_FDCWD, open_file.name.data(), W_OK, AT_EACCESS) != 0) fail_to_write(target_name(), errno);
   const bool replaceable = !exists || S_ISREG(existing.st_mode);
+  // A write beyond the file size limit then fails and the run says so, where the signal would end
+  // it at once and leave the temporary behind.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (replaceable && name.back() != '/') {
     open_temporary(exists ? &existing : nullptr);
   } else {
