@@ -66,8 +66,7 @@ Pipe make_pipe() {
 
 [[noreturn]] void exec_program(const Pipe& in, const Pipe& out, const Pipe& err) {
   const rlimit size{file_size_limit, file_size_limit};
-  ::setrlimit(RLIMIT_FSIZE, &size);
-  ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the program
+  ::setrlimit(RLIMIT_FSIZE, &size);  // the writer makes a write beyond it fail, with status 2
   if (::dup2(in.read, STDIN_FILENO) < 0 || ::dup2(out.write, STDOUT_FILENO) < 0 ||
       ::dup2(err.write, STDERR_FILENO) < 0 || ::chdir(scratch_directory().c_str()) != 0) {
     ::_exit(127);
@@ -199,7 +198,8 @@ class Dialog {
     const int code = WEXITSTATUS(status);
     // A report of the sanitizers also breaks the one-line rule below, whatever the status.
     if (code == sanitizer_status) fail("a sanitizer found a fault", errors_);
-    if (code > 3) fail("the exit status is none of 0 to 3", errors_);
+    if (code == 127) fail("the program could not be started", PROGRAM_PATH);
+    if (code > 3) fail("the exit status " + std::to_string(code) + " is none of 0 to 3", errors_);
     // Standard error holds nothing after an orderly end, else one line naming the program.
     if (code == 0 && !errors_.empty()) fail("an orderly end wrote to standard error", errors_);
     const std::string lead = std::string(program_name) + ": ";

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <random>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "float_samples.hpp"
+#include "format_vectors.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -107,61 +107,14 @@ std::optional<RealEdit> simple_real_format(std::string_view format, bool& bar) {
   return edit;
 }
 
-std::string unescaped(std::string_view text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      plain += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    if (c == 'n') {
-      plain += '\n';
-    } else if (c == 't') {
-      plain += '\t';
-    } else if (c == 'r') {
-      plain += '\r';
-    } else if (c == 'x') {
-      plain += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      plain += c;
-    }
-  }
-  return plain;
-}
-
-std::vector<std::string_view> fields_of(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos; line.remove_prefix(tab + 1)) {
-    fields.push_back(line.substr(0, tab));
-  }
-  fields.push_back(line);
-  return fields;
-}
-
-// "r:3fc00000=1.5" as the float with those bits.
-std::optional<float> single_real(std::string_view items) {
-  if (!starts_with_consume(items, "r:") || items.find(';') != std::string_view::npos) return std::nullopt;
-  std::uint32_t bits = 0;
-  const auto [end, error] = std::from_chars(items.data(), items.data() + items.size(), bits, 16);
-  if (error != std::errc{} || *end != '=') return std::nullopt;
-  return from_bits(bits);
-}
-
 std::vector<RecordedCase> recorded_cases(const std::string& path) {
-  std::ifstream file(path);
-  EXPECT_TRUE(file) << "cannot read " << path;
   std::vector<RecordedCase> cases;
-  for (std::string line; std::getline(file, line);) {
-    const std::vector<std::string_view> fields = fields_of(line);
-    if (fields.size() != 4 || line.starts_with("#")) continue;
+  for (const testing::RecordedWrite& write : testing::recorded_writes(path)) {
     bool bar = false;
-    const std::optional<RealEdit> edit = simple_real_format(fields[1], bar);
-    const std::optional<float> value = single_real(fields[2]);
-    if (!edit || !value) continue;
-    std::string record = unescaped(fields[3]);
-    if (fields[0] == "write") {
+    const std::optional<RealEdit> edit = simple_real_format(write.format, bar);
+    if (!edit || write.items.size() != 1 || write.items[0].kind != Item::Kind::real) continue;
+    std::string record = write.expected;
+    if (write.kind == "write") {
       if (!record.ends_with('\n')) continue;
       record.pop_back();
     } else {
@@ -179,7 +132,7 @@ std::vector<RecordedCase> recorded_cases(const std::string& path) {
       if (!record.ends_with('|')) continue;
       record.pop_back();
     }
-    cases.push_back({line, *edit, *value, record + "|"});
+    cases.push_back({write.line, *edit, write.items[0].real, record + "|"});
   }
   return cases;
 }
@@ -375,21 +328,18 @@ TEST(EditRealAgainstToChars, FixedExponentAndGeneralFieldsOverAllExponents) {
 
 // The runtime refuses these scale factors for E and D, and for G where it takes the E form.
 TEST(EditRealRecorded, ScaleFactorsTheRuntimeRefusesAreNotAllowed) {
-  std::ifstream file("data/fortran_format/invalid.tsv");
-  ASSERT_TRUE(file);
   bool any = false;
-  for (std::string line; std::getline(file, line);) {
-    const std::vector<std::string_view> fields = fields_of(line);
-    if (fields.size() != 5 || !fields[4].starts_with("Scale factor out of range")) continue;
+  for (const testing::RecordedRefusal& refusal : testing::recorded_refusals("data/fortran_format/invalid.tsv")) {
+    if (!refusal.message.starts_with("Scale factor out of range")) continue;
     bool bar = false;
-    const std::optional<RealEdit> edit = simple_real_format(fields[0], bar);
-    const std::optional<float> value = single_real(fields[1]);
-    if (!edit || !value) continue;
+    const std::optional<RealEdit> edit = simple_real_format(refusal.format, bar);
+    if (!edit || refusal.items.size() != 1 || refusal.items[0].kind != Item::Kind::real) continue;
+    const float value = refusal.items[0].real;
     any = true;
-    EXPECT_FALSE(real_edit_allowed(*edit, *value)) << line;
+    EXPECT_FALSE(real_edit_allowed(*edit, value)) << refusal.line;
     // Where the runtime refuses a finite value it still prints NaN and Inf.
-    EXPECT_TRUE(real_edit_allowed(*edit, std::numeric_limits<float>::quiet_NaN())) << line;
-    EXPECT_TRUE(real_edit_allowed(*edit, -std::numeric_limits<float>::infinity())) << line;
+    EXPECT_TRUE(real_edit_allowed(*edit, std::numeric_limits<float>::quiet_NaN())) << refusal.line;
+    EXPECT_TRUE(real_edit_allowed(*edit, -std::numeric_limits<float>::infinity())) << refusal.line;
   }
   EXPECT_TRUE(any);
 }

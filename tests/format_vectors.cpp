@@ -117,7 +117,7 @@ std::vector<RecordedRefusal> recorded_refusals(const std::string& path) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
     if (row.size() != 5) throw std::runtime_error("a row without 5 fields: " + lines[i]);
-    cases.push_back({lines[i], unescaped(row[0]), recorded_items(row[1]), std::string(row[2])});
+    cases.push_back({lines[i], unescaped(row[0]), recorded_items(row[1]), std::string(row[2]), unescaped(row[4])});
   }
   return cases;
 }

@@ -34,7 +34,8 @@ struct RecordedRefusal {
   std::string line;
   std::string format;
   RecordedItems items;
-  std::string reason;  // "syntax" or "mismatch"
+  std::string reason;   // "syntax" or "mismatch"
+  std::string message;  // the runtime's message
 };
 
 // The field of the table with its escapes (\\, \t, \n, \r, \xHH) replaced by the bytes.

@@ -4,8 +4,15 @@
 // of the same name survives byte for byte, and no temporary file is left.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +23,27 @@
 namespace program_harness {
 namespace {
 
+namespace fs = std::filesystem;
+
 const std::string earlier = "an earlier signal file\n";
 
-enum class Needs { nothing, mounts, read_only_directories };
+enum class Needs { nothing, mounts, read_only_directories, file_size_limit };
+
+// The program runs with a file size limit of 64 KiB for the time of the object.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    const rlimit limit{64 << 10, previous_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+};
 
 struct Fault {
   std::string name;
@@ -48,6 +73,9 @@ const std::vector<Fault>& faults() {
       {"full_file_system", "fs/sig.dat",
        {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k"}}}, Needs::mounts,
        "\"fs/sig.dat\" could not be written: No space left on device."},
+      // The limit's signal would end the run at once and leave the temporary behind.
+      {"file_size_limit", "sig.dat", {.files = {{"sig.dat", earlier}}}, Needs::file_size_limit,
+       "\"sig.dat\" could not be written: File too large."},
       // No inode is left for a temporary, so the earlier file could only be written in place.
       {"no_inode_left", "fs/sig.dat",
        {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k", .inodes = "2"}}},
@@ -82,12 +110,15 @@ TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
   if (fault.needs == Needs::read_only_directories && !read_only_directories_hold()) {
     GTEST_SKIP() << "this user (root) may write a directory of mode 0555";
   }
+  std::optional<FileSizeLimit> limit;
+  if (fault.needs == Needs::file_size_limit) limit.emplace();
   const ProgramRun run = run_program(
       dialog.path,
       dialog.answers_with({{ReplyKind::file_name, fault.file_name},
                            {ReplyKind::whole_number, "66000"},
                            {ReplyKind::format, fault.format}}),
       fault.before);
+  limit.reset();
   expect_one_diagnostic(run, 2, std::string(dialog.name));
   EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the signal file " + fault.reason + "\n");
   const std::string format_line = "\n format: " + fault.format + std::string(20 - fault.format.size(), ' ') + "\n";
@@ -100,6 +131,60 @@ std::string name_of(const testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, WriteFault, testing::ValuesIn(all_cases()), name_of);
+
+// The console's reader goes away while the file is written, and the write fails: the diagnostic's
+// flush of the console then meets a broken pipe, which ends the run, and the temporary must go too.
+TEST(WriteFaultWithBrokenConsole, LeavesNoTemporaryBehind) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    SCOPED_TRACE(dialog.name);
+    std::string pattern = (fs::temp_directory_path() / "broken_console_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path scratch = pattern;
+    { std::ofstream(scratch / "sig.dat") << earlier; }
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{64 << 10, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+      if (::chdir(scratch.c_str()) != 0) ::_exit(127);
+      ::execl(dialog.path.c_str(), dialog.path.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    // Every answer up to the format prompt, whose good answer is the only empty one; 66000
+    // samples are more than the limit lets through.
+    const std::string answers = dialog.answers_with({{ReplyKind::whole_number, "66000"}});
+    const std::string up_to_format = answers.substr(0, answers.rfind("\n\n") + 1);
+    ASSERT_EQ(::write(in[1], up_to_format.data(), up_to_format.size()), static_cast<ssize_t>(up_to_format.size()));
+    std::string shown;
+    const std::string format_prompt = dialog.name == "telegraph_signal" ? "Fortran format" : "format?";
+    while (shown.find(format_prompt) == std::string::npos) {
+      char buffer[256];
+      const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+      ASSERT_GT(got, 0) << shown;
+      shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(out[0]);
+    ASSERT_EQ(::write(in[1], "\n", 1), 1);
+    ::close(in[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"sig.dat"});
+    std::ifstream kept(scratch / "sig.dat");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
+    fs::remove_all(scratch);
+  }
+}
 
 TEST(WriteToDevNull, SucceedsAndLeavesTheDeviceAsItWas) {
   for (const ProgramDialog& dialog : program_dialogs()) {

@@ -82,8 +82,9 @@ mode_t new_file_mode() {
 }
 
 // A run ended by one of these signals while the temporary exists removes it, then ends as the
-// signal would have ended it.
-constexpr std::array ending_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// signal would have ended it. A broken pipe is among them: a failed write's diagnostic flushes the
+// console first, whose reader may have gone.
+constexpr std::array ending_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 std::array<struct sigaction, ending_signals.size()> previous_actions{};
 
 extern "C" void remove_temporary_and_reraise(int signal_number) {
@@ -160,6 +161,9 @@ void open_output_file(std::string_view name) {
   // A file the run may not write is not replaced either, though its directory would allow it.
   if (exists && ::faccessat(AT_FDCWD, open_file.name.data(), W_OK, AT_EACCESS) != 0) fail_to_write(target_name(), errno);
   const bool replaceable = !exists || S_ISREG(existing.st_mode);
+  // A write beyond the file size limit then fails and the run says so, where the signal would end
+  // it at once and leave the temporary behind.
+  ::signal(SIGXFSZ, SIG_IGN);
   if (replaceable && name.back() != '/') {
     open_temporary(exists ? &existing : nullptr);
   } else {
