@@ -162,9 +162,8 @@ constexpr std::array<GBounds, 39> g_bounds_table = [] {
 
 constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
 
-}  // namespace
-
-std::int64_t g_f_form_places(const RealEdit& edit, float value) {
+// Inline into G's editing, which makes the choice for every value.
+[[gnu::always_inline]] inline std::int64_t g_places(const RealEdit& edit, float value) {
   const std::int64_t d = edit.digits;
   if (d <= 0) return g_takes_e_form;
   if (value == 0.0f) return d - 1;
@@ -182,12 +181,16 @@ std::int64_t g_f_form_places(const RealEdit& edit, float value) {
   return d + 1 - i;
 }
 
+}  // namespace
+
+std::int64_t g_f_form_places(const RealEdit& edit, float value) { return g_places(edit, value); }
+
 namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
 [[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
-  const std::int64_t places = g_f_form_places(edit, value);
+  const std::int64_t places = g_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
   RealEdit fixed = edit;
