@@ -42,6 +42,15 @@ void OutputChannel::write_record(std::string_view lead, std::string_view text) {
   if (remembers_last_record_) remember(lead, text);
 }
 
+std::span<char> OutputChannel::record_in_place(std::size_t size) {
+  if (remembers_last_record_ || size >= buffer_.size()) return {};
+  if (size >= buffer_.size() - used_) flush();
+  const std::span<char> record(buffer_.data() + used_, size);
+  used_ += size;
+  buffer_[used_++] = '\n';
+  return record;
+}
+
 void OutputChannel::remember(std::string_view lead, std::string_view text) {
   const std::size_t lead_kept = std::min(lead.size(), last_record_.size());
   const std::size_t text_kept = std::min(text.size(), last_record_.size() - lead_kept);

@@ -27,6 +27,10 @@ class OutputChannel {
   void write_record(std::string_view record);
   // Appends one record made of the lead and the text, and its line end.
   void write_record(std::string_view lead, std::string_view text);
+  // Appends a record of `size` characters and its line end, and gives the characters for the
+  // caller to write in place. Empty, appending nothing, where the record cannot be held so (it
+  // is longer than the buffer, or the channel remembers its records): write_record it then.
+  std::span<char> record_in_place(std::size_t size);
   // The first characters of the last record written to a channel that remembers it, so a
   // refused reply can name its prompt.
   std::string_view last_record() const { return {last_record_.data(), last_record_length_}; }

@@ -174,15 +174,25 @@ void emit(const Destination& destination) {
 }
 
 // From a reversion on where the format repeats one run of reals per record and nothing else,
-// the rest of the records are made without walking it.
+// the rest of the records are made without walking it, each straight in the channel's buffer
+// where it takes them so.
 void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next,
                          const Destination& destination) {
-  for (;;) {
+  const RealEdit edit = real_edit_of(run.edit);
+  const auto width = static_cast<std::size_t>(run.edit.width);
+  while (next < items.size()) {
     const std::size_t end = std::min(next + static_cast<std::size_t>(run.count), items.size());
-    edit_real_run(run, items, next, end, Pass::write);
-    emit(destination);
-    if (next == items.size()) return;
-    record.clear();
+    const std::span<char> in_place = destination.channel->record_in_place(width * (end - next));
+    if (in_place.empty()) {
+      record.clear();
+      edit_real_run(run, items, next, end, Pass::write);
+      emit(destination);
+      continue;
+    }
+    if (!edit_real_run(in_place, edit, items.reals().subspan(next, end - next))) {
+      report_failed_check("a real field was not written in its width.");
+    }
+    next = end;
   }
 }
 
