@@ -4,8 +4,10 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +165,29 @@ TEST(FormattedWriteRecorded, EveryTransferOfRealsWritesTheSameAsTheSamples) {
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(cases, 10000);
+}
+
+// Many records: from the second reversion on, a format that repeats one run per record is
+// written without being walked. Items in a list are edited one by one through the walk.
+TEST(FormattedWrite, ManySamplesWriteWhatTheSameRealsAsItemsWrite) {
+  std::vector<float> reals;
+  for (int i = 0; i < 1001; ++i) {
+    const float magnitude = std::ldexp(1.0f + static_cast<float>(i % 37) / 37.0f, i % 29 - 14);
+    reals.push_back(i % 3 == 0 ? -magnitude : magnitude);
+  }
+  reals[500] = std::numeric_limits<float>::infinity();
+  const std::vector<Item> items(reals.begin(), reals.end());
+  for (const std::string_view format :
+       {"(8f9.3)"sv, "(f5.1,(3e12.4))"sv, "(2(4f9.3))"sv, "(sp,8f9.3,:)"sv, "(1p,(5g13.5))"sv, "(8f9.3,\"|\")"sv,
+        "(2x,(6es11.3))"sv, "(f0.2)"sv, "((7d12.4),/)"sv, "(3f9.3/)"sv}) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{16}, std::size_t{17}, reals.size()}) {
+      SignalFileCapture capture;
+      formatted_write(Channel::signal_file, format, std::span<const float>(reals).first(count));
+      const std::string as_samples = capture.take();
+      formatted_write(Channel::signal_file, format, std::span<const Item>(items).first(count));
+      EXPECT_EQ(as_samples, capture.take()) << format << " " << count;
+    }
+  }
 }
 
 TEST(FormattedWriteRecorded, EveryInternalTransferFillsTheTargetAsGfortranDoes) {

@@ -162,9 +162,8 @@ constexpr std::array<GBounds, 39> g_bounds_table = [] {
 
 constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
 
-}  // namespace
-
-std::int64_t g_f_form_places(const RealEdit& edit, float value) {
+// Inline into G's editing, which makes the choice for every value.
+[[gnu::always_inline]] inline std::int64_t g_places(const RealEdit& edit, float value) {
   const std::int64_t d = edit.digits;
   if (d <= 0) return g_takes_e_form;
   if (value == 0.0f) return d - 1;
@@ -182,12 +181,16 @@ std::int64_t g_f_form_places(const RealEdit& edit, float value) {
   return d + 1 - i;
 }
 
+}  // namespace
+
+std::int64_t g_f_form_places(const RealEdit& edit, float value) { return g_places(edit, value); }
+
 namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
 [[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
-  const std::int64_t places = g_f_form_places(edit, value);
+  const std::int64_t places = g_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
   RealEdit fixed = edit;
@@ -242,9 +245,13 @@ std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
-bool edit_real_run(std::span<char> out, const RealEdit& edit, std::span<const float> values) {
+bool edit_real_run(std::span<char> out, const RealEdit& run_edit, std::span<const float> values) {
+  // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
+  // once for the run rather than again after every character stored.
+  const RealEdit edit = run_edit;
   const auto width = static_cast<std::size_t>(edit.width);
-  if (edit.width <= 0 || out.size() / width < values.size()) return false;
+  // Widths and counts are far below 2^31, so the product cannot overflow.
+  if (edit.width <= 0 || out.size() < width * values.size()) return false;
   return with_editor_of(edit, [&](auto edit_one) {
     bool whole = true;
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -13,6 +13,23 @@ FormatStep step_of(FormatStep::Kind kind, const FormatNode& node) {
   return step;
 }
 
+// Built here and returned whole, so that it is built in place: next_step returns several
+// objects, and a named one there would be assembled aside and copied, a copy that stalls on
+// the stores just made (twice per record of a signal).
+FormatStep data_step(const FormatNode& node, std::int32_t run, std::int32_t scale, bool plus_sign) {
+  FormatStep step = step_of(FormatStep::Kind::data, node);
+  step.count = run;
+  step.edit = {node.descriptor,      node.has_width, node.width, node.digits,
+               node.exponent_digits, scale,          plus_sign,  node.column};
+  return step;
+}
+
+FormatStep literal_step(const FormatNode& node, std::string_view text) {
+  FormatStep step = step_of(FormatStep::Kind::literal, node);
+  step.text = text;
+  return step;
+}
+
 }  // namespace
 
 void FormatWalker::count_repeats(const FormatNode& node, std::int32_t done) {
@@ -59,11 +76,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         const auto repeats_left = static_cast<std::size_t>(node.count - node_repeats_done_);
         const auto run = static_cast<std::int32_t>(std::min(repeats_left, items_left));
         count_repeats(node, run);
-        FormatStep step = step_of(Kind::data, node);
-        step.count = run;
-        step.edit = {node.descriptor,      node.has_width, node.width, node.digits,
-                     node.exponent_digits, scale_,         plus_sign_, node.column};
-        return step;
+        return data_step(node, run, scale_, plus_sign_);
       }
       case NodeKind::colon:
         if (items_left == 0) return step_of(Kind::end, node);
@@ -80,11 +93,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         continue;
       case NodeKind::literal:
         ++position_;
-        {
-          FormatStep step = step_of(Kind::literal, node);
-          step.text = format_.text_of(node);
-          return step;
-        }
+        return literal_step(node, format_.text_of(node));
       case NodeKind::skip:
       case NodeKind::tab:
       case NodeKind::tab_left:

@@ -51,8 +51,9 @@ struct ShortRealField {
 
 // The sign a number gets: '-' when the sign bit is set, '+' under SP, else none.
 inline char sign_of(float value, bool plus_sign) {
-  if (std::signbit(value)) return '-';
-  return plus_sign ? '+' : '\0';
+  // Both choices made first, so that the random sign costs a select rather than a branch.
+  const char positive = plus_sign ? '+' : '\0';
+  return std::signbit(value) ? '-' : positive;
 }
 
 

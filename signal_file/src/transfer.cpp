@@ -133,7 +133,7 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (pass == Pass::write) {
     const std::size_t count = end - next;
-    if (record.extent.fields_that_fit(width) < count) report_outgrown_record();
+    if (!record.extent.fits(width * count)) report_outgrown_record();
     if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
     if (!edit_real_run(record.field_at_position(width * count), edit, items.reals().subspan(next, count))) {
       report_failed_check("a real field was not written in its width.");
@@ -173,6 +173,19 @@ void emit(const Destination& destination) {
   std::fill(target.begin() + static_cast<std::ptrdiff_t>(kept), target.end(), ' ');
 }
 
+// From a reversion on where the format repeats one run of reals per record and nothing else,
+// the rest of the records are made without walking it.
+void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next,
+                         const Destination& destination) {
+  for (;;) {
+    const std::size_t end = std::min(next + static_cast<std::size_t>(run.count), items.size());
+    edit_real_run(run, items, next, end, Pass::write);
+    emit(destination);
+    if (next == items.size()) return;
+    record.clear();
+  }
+}
+
 // One walk of the parsed format over the items; the check pass stops at the first fault.
 TransferFault walk(const TransferItems& items, const Destination& destination, Pass pass) {
   using Step = FormatStep::Kind;
@@ -181,13 +194,17 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
   std::size_t next = 0;
   std::size_t reversions_seen = 0;
   bool checks_depend_on_values = false;  // since the last reversion
+  std::size_t steps_in_cycle = 0;        // since the last reversion
+  FormatStep cycle_run;                  // the last run of reals, when it is the cycle's only step
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
+    if (step.kind != Step::record_end) ++steps_in_cycle;
     switch (step.kind) {
       case Step::data: {
         const std::size_t end = next + static_cast<std::size_t>(step.count);
         const bool real_run = items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
                               step.edit.has_width && step.edit.width > 0;
+        cycle_run = real_run ? step : FormatStep{};
         if (pass == Pass::check && real_run && real_edit_allowed_for_every_value(real_edit_of(step.edit))) {
           if (const TransferFault fault = check_real_run_at_once(step, next, end)) return fault;
           break;
@@ -215,10 +232,17 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
         record.clear();
         if (walker.reversions() != reversions_seen) {
           reversions_seen = walker.reversions();
-          // Every cycle from here on is the one just checked: if that found no fault without
+          // Every cycle from here on is the one just walked: if that found no fault without
           // looking at the values, none is left to find, nor in the part the last items reach.
           if (pass == Pass::check && reversions_seen >= 2 && !checks_depend_on_values) return {};
+          if (pass == Pass::write && reversions_seen >= 2 && steps_in_cycle == 1 && cycle_run.kind == Step::data) {
+            write_repeated_runs(cycle_run, items, next, destination);
+            return {};
+          }
           checks_depend_on_values = false;
+          steps_in_cycle = 0;
+        } else {
+          ++steps_in_cycle;
         }
         break;
       case Step::end:
