@@ -25,7 +25,7 @@ namespace program_harness {
 using FileMap = std::map<std::string, std::string>;
 
 // A tmpfs of `size` bytes mounted on a directory made before the run, and unmounted after it.
-// Mounting needs a private mount namespace: see enter_private_mount_namespace.
+// Mounting needs a private mount namespace: see can_mount_small_file_systems.
 struct SmallFileSystem {
   std::string directory = {};  // relative path
   std::string size = {};       // as the tmpfs option size= takes it, e.g. "64k"
