@@ -44,10 +44,20 @@ constexpr int sanitizer_status = 86;
   std::abort();
 }
 
+// The directory's name, kept apart from the path object so that it outlives every destructor.
+char scratch_name[4096];
+
+// Emptied after every input, so that it is removed when the fuzzer ends.
+extern "C" void remove_scratch_directory() { ::rmdir(scratch_name); }
+
 const fs::path& scratch_directory() {
   static const fs::path directory = [] {
     std::string pattern = (fs::temp_directory_path() / "dialog_fuzz_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a scratch directory");
+    if (pattern.size() >= sizeof scratch_name || ::mkdtemp(pattern.data()) == nullptr) {
+      fail("cannot make a scratch directory");
+    }
+    pattern.copy(scratch_name, pattern.size());
+    std::atexit(remove_scratch_directory);
     return fs::path(pattern);
   }();
   return directory;
