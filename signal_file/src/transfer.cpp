@@ -193,6 +193,7 @@ void write_repeated_runs(const FormatStep& run, const TransferItems& items, std:
       report_failed_check("a real field was not written in its width.");
     }
     next = end;
+    if (destination.channel->error() != 0) return;  // as in the walk: the rest is lost too
   }
 }
 
