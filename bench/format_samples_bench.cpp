@@ -1,8 +1,9 @@
 // Formats the same 120000 varied samples into memory three ways: through the engine's transfer
 // driver, with a std::to_chars loop that pads each field the same way, and with snprintf. After
-// the runs, a summary gives each as nanoseconds per value and the loops' times over the engine's.
+// the runs, a summary gives the best of each as nanoseconds per value and the loops' times over
+// the engine's. On a busy machine, pin it to one processor and repeat:
 //
-//   build/default/bench/format_samples_bench
+//   taskset -c 2 build/default/bench/format_samples_bench --benchmark_repetitions=10
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
