@@ -12,6 +12,7 @@
 #include <string>
 
 #include "output_channel.hpp"
+#include "scratch_directory.hpp"
 #include "signal_file/write_signal_file.hpp"
 
 namespace {
@@ -76,11 +77,8 @@ long allocations_writing(std::int32_t n, const FixedText<format_length>& request
 class Allocations : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "allocation_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
     previous_ = fs::current_path();
-    fs::current_path(scratch_);
+    fs::current_path(scratch_.path());
     console_fd_ = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(console_fd_, 0);
     detail::console_output_channel().connect(console_fd_);
@@ -95,10 +93,9 @@ class Allocations : public testing::Test {
     detail::console_output_channel().connect(STDOUT_FILENO);
     ::close(console_fd_);
     fs::current_path(previous_);
-    fs::remove_all(scratch_);
   }
 
-  fs::path scratch_;
+  test_files::ScratchDirectory scratch_{"allocation_test"};
   fs::path previous_;
   int console_fd_ = -1;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "output_channel.hpp"
+#include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
 
 namespace signal_file {
@@ -17,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::file_contents;
 
 void write_signal(const std::string& name, std::string_view record) {
   open_output_file(name);
@@ -30,15 +28,6 @@ void write_signal(const std::string& name, std::string_view record) {
 
 class OutputFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "output_file_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
 
   std::string path(std::string_view name) const { return (dir_ / name).string(); }
   void make_file(std::string_view name, std::string_view bytes) const { std::ofstream(dir_ / name) << bytes; }
@@ -47,12 +36,13 @@ class OutputFile : public testing::Test {
   std::map<std::string, std::string> entries() const {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::directory_iterator(dir_)) {
-      found[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : contents(entry.path());
+      found[entry.path().filename().string()] = entry.is_directory() ? "<dir>" : file_contents(entry.path());
     }
     return found;
   }
 
-  fs::path dir_;
+  test_files::ScratchDirectory scratch_{"output_file"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 using Entries = std::map<std::string, std::string>;
@@ -170,7 +160,7 @@ TEST_F(OutputFile, ANameThatCannotBeMadeIsRefusedWithStatus2AndLeavesNothing) {
     EXPECT_EXIT(write_signal(refusal.name, "never"), testing::ExitedWithCode(2), refusal.message) << refusal.name;
   }
   EXPECT_EQ(entries(), (Entries{{"sub", "<dir>"}}));
-  EXPECT_EQ(contents(dir_ / "sub/sig.dat"), "earlier\n");
+  EXPECT_EQ(file_contents(dir_ / "sub/sig.dat"), "earlier\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "sub"), fs::directory_iterator()), 1);
 }
 

@@ -12,8 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "scratch_directory.hpp"
 
 namespace program_harness {
 namespace {
@@ -22,21 +23,12 @@ namespace fs = std::filesystem;
 
 constexpr unsigned time_limit_seconds = 60;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::file_contents;
 
 void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
-}
-
-fs::path make_scratch_directory() {
-  std::string pattern = (fs::temp_directory_path() / "program_run_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  return pattern;
 }
 
 // The child: standard streams from and to files, the work directory as current directory.
@@ -67,7 +59,7 @@ int wait_for(pid_t child) {
 FileMap files_under(const fs::path& root) {
   FileMap files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = read_file(entry.path());
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = file_contents(entry.path());
   }
   return files;
 }
@@ -91,27 +83,25 @@ void make_read_only(const fs::path& directory) {
 bool can_mount_small_file_systems() {
   static const bool can = [] {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-    const fs::path trial = make_scratch_directory();
-    const bool mounted = ::mount("tmpfs", trial.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (mounted) ::umount2(trial.c_str(), MNT_DETACH);
-    fs::remove_all(trial);
+    const test_files::ScratchDirectory trial("mount_trial");
+    const bool mounted = ::mount("tmpfs", trial.path().c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (mounted) ::umount2(trial.path().c_str(), MNT_DETACH);
     return mounted;
   }();
   return can;
 }
 
 bool read_only_directories_hold() {
-  const fs::path trial = make_scratch_directory();
-  ::chmod(trial.c_str(), 0555);
-  const int fd = ::open((trial / "probe").c_str(), O_WRONLY | O_CREAT, 0600);
+  const test_files::ScratchDirectory trial("read_only_trial");
+  ::chmod(trial.path().c_str(), 0555);
+  const int fd = ::open((trial.path() / "probe").c_str(), O_WRONLY | O_CREAT, 0600);
   if (fd >= 0) ::close(fd);
-  ::chmod(trial.c_str(), 0755);
-  fs::remove_all(trial);
   return fd < 0;
 }
 
 ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before) {
-  const fs::path scratch = make_scratch_directory();
+  const test_files::ScratchDirectory scratch_directory("program_run");
+  const fs::path& scratch = scratch_directory.path();
   const fs::path work = scratch / "work";
   fs::create_directory(work);
   for (const auto& directory : before.directories) fs::create_directories(work / directory);
@@ -139,14 +129,13 @@ ProgramRun run_program(const std::string& program_path, std::string_view input, 
 
   ProgramRun run;
   run.exit_status = wait_for(child);
-  run.standard_output = read_file(out);
-  run.standard_error = read_file(err);
+  run.standard_output = file_contents(out);
+  run.standard_error = file_contents(err);
   run.files = files_under(work);
   for (const auto& directory : before.read_only_directories) ::chmod((work / directory).c_str(), 0755);
   for (const SmallFileSystem& file_system : before.file_systems) {
     ::umount2((work / file_system.directory).c_str(), MNT_DETACH);
   }
-  fs::remove_all(scratch);
   return run;
 }
 

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "one_diagnostic.hpp"
 #include "program_dialogs.hpp"
 #include "program_harness.hpp"
+#include "scratch_directory.hpp"
 
 namespace program_harness {
 namespace {
@@ -137,9 +137,8 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, WriteFault, testing::ValuesIn(all_cases()
 TEST(WriteFaultWithBrokenConsole, LeavesNoTemporaryBehind) {
   for (const ProgramDialog& dialog : program_dialogs()) {
     SCOPED_TRACE(dialog.name);
-    std::string pattern = (fs::temp_directory_path() / "broken_console_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path scratch = pattern;
+    const test_files::ScratchDirectory scratch_directory("broken_console");
+    const fs::path& scratch = scratch_directory.path();
     { std::ofstream(scratch / "sig.dat") << earlier; }
     int in[2];
     int out[2];
@@ -180,9 +179,7 @@ TEST(WriteFaultWithBrokenConsole, LeavesNoTemporaryBehind) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(scratch)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"sig.dat"});
-    std::ifstream kept(scratch / "sig.dat");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
-    fs::remove_all(scratch);
+    EXPECT_EQ(test_files::file_contents(scratch / "sig.dat"), earlier);
   }
 }
 

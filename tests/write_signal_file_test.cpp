@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "output_channel.hpp"
 #include "program_harness.hpp"
+#include "scratch_directory.hpp"
 
 namespace signal_file {
 namespace {
@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 using program_harness::records;
 using Files = std::map<std::string, std::string>;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_files::file_contents;
 
 const FixedText<35> title("     Test signal");
 
@@ -32,9 +29,6 @@ const FixedText<35> title("     Test signal");
 class WriteSignalFile : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "write_signal_file_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
     fs::create_directory(scratch_ / "work");
     previous_ = fs::current_path();
     fs::current_path(scratch_ / "work");
@@ -46,22 +40,22 @@ class WriteSignalFile : public testing::Test {
     detail::console_output_channel().connect(STDOUT_FILENO);
     ::close(console_fd_);
     fs::current_path(previous_);
-    fs::remove_all(scratch_);
   }
 
   std::string console() const {
     detail::console_output_channel().flush();
-    return contents(scratch_ / "console");
+    return file_contents(scratch_ / "console");
   }
   Files files() const {
     Files found;
     for (const auto& entry : fs::directory_iterator(scratch_ / "work")) {
-      found[entry.path().filename().string()] = contents(entry.path());
+      found[entry.path().filename().string()] = file_contents(entry.path());
     }
     return found;
   }
 
-  fs::path scratch_;
+  test_files::ScratchDirectory scratch_directory_{"write_signal_file"};
+  const fs::path& scratch_ = scratch_directory_.path();
   fs::path previous_;
   int console_fd_ = -1;
 };
