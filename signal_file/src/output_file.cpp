@@ -35,7 +35,6 @@ enum class Target {
 struct OpenFile {
   Target target = Target::none;
   int fd = -1;
-  bool created = false;  // a direct target that did not exist before this run wrote it
   std::array<char, max_name_length + 1> name{};
   std::array<char, max_name_length + 1 + 2 + temporary_suffix.size()> temporary_name{};
 };
@@ -119,12 +118,11 @@ void open_temporary(const struct stat* existing) {
   if (::fchmod(fd, mode) != 0) fail_to_write(target_name(), errno);
 }
 
-void open_direct(bool exists) {
+void open_direct() {
   const int fd = ::open(open_file.name.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail_to_write(target_name(), errno);
   open_file.target = Target::direct;
   open_file.fd = fd;
-  open_file.created = !exists;
 }
 
 void close_descriptor() {
@@ -167,7 +165,7 @@ void open_output_file(std::string_view name) {
   if (replaceable && name.back() != '/') {
     open_temporary(exists ? &existing : nullptr);
   } else {
-    open_direct(exists);
+    open_direct();
   }
   detail::signal_file_channel().connect(open_file.fd);
 }
@@ -199,7 +197,6 @@ void abandon_output_file() {
     ::unlink(open_file.temporary_name.data());
     release_temporary();
   }
-  if (open_file.target == Target::direct && open_file.created) ::unlink(open_file.name.data());
   open_file.target = Target::none;
   open_file.fd = -1;
 }

@@ -5,8 +5,8 @@
 
 namespace signal_file::detail {
 
-// Called at every end of the run: a file still open is given up, and a temporary file, or a
-// file this run created itself, is removed. Nothing happens when no file is open.
+// Called at every end of the run: a file still open is given up and its temporary file removed.
+// Nothing happens when no file is open.
 void abandon_output_file();
 
 }  // namespace signal_file::detail
