@@ -12,11 +12,9 @@
 
 #include "console_reader.hpp"
 #include "list_value.hpp"
+#include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
-
-// Wide enough for any field a program's text format names.
-inline constexpr std::size_t max_text_field_width = 1024;
 
 // Holds the first characters of a list-directed reply's line: one more than any number has, so
 // that a longer one shows.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
+
 namespace signal_file::detail {
 
 enum class Refusal {
@@ -26,9 +28,6 @@ struct ListValue {
   T value{};
   Refusal refusal = Refusal::none;
 };
-
-// Longer values are refused whole: no number needs as many characters.
-inline constexpr std::size_t max_number_length = 100;
 
 // Blank lines are passed over before a value is looked for.
 constexpr bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t\r") == line.npos; }

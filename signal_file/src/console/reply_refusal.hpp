@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "list_value.hpp"
+#include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
-
-inline constexpr std::size_t quoted_reply_length = 40;
-inline constexpr std::size_t quoted_prompt_length = 120;
 
 // The text in double quotes: its first `limit` characters, then "..." if there were more.
 std::string quoted(std::string_view text, std::size_t limit);

@@ -6,6 +6,10 @@ namespace signal_file::detail {
 namespace {
 
 static_assert(max_record_length == 100'000, "the bound is quoted in a message below");
+static_assert(max_format_nodes == 512, "the bound is quoted in a message below");
+static_assert(max_literal_chars == 4096, "the bound is quoted in a message below");
+static_assert(max_group_depth == 16, "the bound is quoted in a message below");
+static_assert(max_edits_without_data == 1'000'000, "the bound is quoted in messages below");
 constexpr std::string_view number_too_large =
     "a number of at most 100000 was expected, as a record holds at most 100000 characters";
 
@@ -304,17 +308,15 @@ class Parser {
 };
 
 // Steps of one pass through a group: each edit counts once, a slash and a data edit descriptor
-// once per repeat, a group its count times its steps and its closing parenthesis. A group without data edit descriptors is walked
-// whole however many items there are, so its steps are bounded, lest a format such as
-// "(100000(100000(100000x)))" keep the walk busy for days. A million steps take milliseconds.
+// once per repeat, a group its count times its steps and its closing parenthesis. A group
+// without data edit descriptors is walked whole however many items there are, so its steps are
+// bounded, lest a format such as "(100000(100000(100000x)))" keep the walk busy for days.
 struct Expansion {
   std::int64_t steps = 0;
   bool has_data = false;
   std::int32_t count = 1;
   std::int32_t column = 0;
 };
-
-constexpr std::int64_t max_steps_without_data = 1'000'000;
 
 FormatFault check_expansion(const ParsedFormat& format) {
   std::array<Expansion, max_group_depth + 1> open{};
@@ -326,11 +328,11 @@ FormatFault check_expansion(const ParsedFormat& format) {
       case NodeKind::group_begin: open[++depth] = {.count = node.count, .column = node.column}; continue;
       case NodeKind::group_end: {
         const Expansion& group = open[depth--];
-        const std::int64_t steps = std::min((group.steps + 1) * group.count, max_steps_without_data + 1);
-        if (!group.has_data && steps > max_steps_without_data) {
+        const std::int64_t steps = std::min((group.steps + 1) * group.count, max_edits_without_data + 1);
+        if (!group.has_data && steps > max_edits_without_data) {
           return {group.column, "a group that repeats at most 1000000 edits in all was expected"};
         }
-        open[depth].steps = std::min(open[depth].steps + steps, max_steps_without_data + 1);
+        open[depth].steps = std::min(open[depth].steps + steps, max_edits_without_data + 1);
         open[depth].has_data = open[depth].has_data || group.has_data;
         continue;
       }
@@ -339,9 +341,9 @@ FormatFault check_expansion(const ParsedFormat& format) {
       case NodeKind::slash: current.steps += node.count; break;
       default: current.steps += 1; break;
     }
-    current.steps = std::min(current.steps, max_steps_without_data + 1);
+    current.steps = std::min(current.steps, max_edits_without_data + 1);
   }
-  if (!open[0].has_data && open[0].steps > max_steps_without_data) {
+  if (!open[0].has_data && open[0].steps > max_edits_without_data) {
     return {1, "a format that holds at most 1000000 edits in all was expected"};
   }
   return {};

@@ -6,16 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
+
 namespace signal_file::detail {
-
-// No record may grow beyond this many characters; a larger width, count or tab position is a
-// typo that would otherwise write gigabytes, so the format is refused instead.
-inline constexpr std::int32_t max_record_length = 100'000;
-
-// A format holds at most this many nodes, literal characters and levels of nested groups.
-inline constexpr std::size_t max_format_nodes = 512;
-inline constexpr std::size_t max_literal_chars = 4096;
-inline constexpr std::size_t max_group_depth = 16;
 
 enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a };
 

@@ -5,6 +5,7 @@
 #include "console_replies.hpp"
 #include "output_channel.hpp"
 #include "reply_refusal.hpp"
+#include "signal_file/limits.hpp"
 #include "signal_file/text_io.hpp"
 #include "text_field.hpp"
 
@@ -58,8 +59,8 @@ void list_read(Channel channel, float& value) {
 void text_read(Channel channel, std::string_view format, std::span<char> target) {
   require_console_input(channel, "text_read");
   const std::optional<std::size_t> width = detail::text_field_width(format, target.size());
-  if (!width || *width > detail::max_text_field_width) {
-    report_failed_check("text_read was given the format " + detail::quoted(format, detail::quoted_reply_length) +
+  if (!width || *width > max_text_field_width) {
+    report_failed_check("text_read was given the format " + detail::quoted(format, quoted_reply_length) +
                         ", not (a) or (aW).");
   }
   const bool orderly = prepare_console_read();

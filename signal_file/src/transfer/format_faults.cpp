@@ -1,15 +1,12 @@
 #include "format_faults.hpp"
 
-#include "format_parse.hpp"
 #include "reply_refusal.hpp"
+#include "signal_file/limits.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
 
 namespace signal_file::detail {
 namespace {
-
-// A message quotes at most this many characters of a format, so that the reason always fits.
-constexpr std::size_t shown_format_length = 60;
 
 // The format as a message quotes it: trailing blanks dropped, as they mean nothing.
 struct Quoted {
@@ -18,7 +15,7 @@ struct Quoted {
 
 Sentence& operator<<(Sentence& sentence, const Quoted& quoted_format) {
   const std::string_view format = quoted_format.format;
-  return sentence << "the format " << quoted(format.substr(0, format.find_last_not_of(' ') + 1), shown_format_length);
+  return sentence << "the format " << quoted(format.substr(0, format.find_last_not_of(' ') + 1), quoted_format_length);
 }
 
 Sentence invalid_at(std::string_view format, std::int32_t column) {

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "format_parse.hpp"
+#include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
 
