@@ -48,7 +48,7 @@ void check_records_written() {
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\n') continue;
-    if (i - start > static_cast<std::size_t>(max_record_length)) std::abort();
+    if (i - start > static_cast<std::size_t>(signal_file::max_record_length)) std::abort();
     start = i + 1;
   }
   if (start != bytes.size()) std::abort();  // every record ends with its line end

@@ -1,8 +1,13 @@
 #include "reply_refusal.hpp"
 
+#include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
 namespace {
+
+// The longest reason and the words around the quotes take far less than this.
+static_assert(Quoted::longest(quoted_reply_length) + Quoted::longest(quoted_prompt_length) + 120 <= Sentence::capacity,
+              "a refusal's sentence fits whole");
 
 std::string_view without_surrounding_blanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -25,46 +30,27 @@ std::string_view reason(Refusal refusal) {
   return "was refused.";
 }
 
-std::string to_prompt(std::string_view prompt) {
+// " to" and the quoted prompt, or nothing for an empty one.
+Sentence& append_prompt(Sentence& sentence, std::string_view prompt) {
   prompt = without_surrounding_blanks(prompt);
-  if (prompt.empty()) return {};
-  return " to " + quoted(prompt, quoted_prompt_length);
+  if (prompt.empty()) return sentence;
+  return sentence << " to " << quoted(prompt, quoted_prompt_length);
 }
 
 }  // namespace
 
-std::string quoted(std::string_view text, std::size_t limit) {
-  constexpr std::string_view hex = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text.substr(0, limit)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte > 0x7e) {
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  if (text.size() > limit) out += "...";
-  out += '"';
-  return out;
+Sentence refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal) {
+  Sentence sentence;
+  sentence << "the reply " << quoted(without_surrounding_blanks(reply), quoted_reply_length);
+  append_prompt(sentence, prompt) << " " << reason(refusal);
+  return sentence;
 }
 
-std::string refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal) {
-  return "the reply " + quoted(without_surrounding_blanks(reply), quoted_reply_length) + to_prompt(prompt) + " " +
-         std::string(reason(refusal));
-}
-
-std::string end_of_input_sentence(std::string_view prompt) {
-  return "input ended before a reply" + to_prompt(prompt) + ".";
+Sentence end_of_input_sentence(std::string_view prompt) {
+  Sentence sentence;
+  sentence << "input ended before a reply";
+  append_prompt(sentence, prompt) << ".";
+  return sentence;
 }
 
 }  // namespace signal_file::detail

@@ -2,21 +2,16 @@
 // The sentences that tell why a console reply was not taken. A reply and its prompt are quoted
 // cut to a sensible length with unprintable bytes escaped, so the diagnostic stays one line.
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "list_value.hpp"
-#include "signal_file/limits.hpp"
+#include "signal_file/sentence.hpp"
 
 namespace signal_file::detail {
 
-// The text in double quotes: its first `limit` characters, then "..." if there were more.
-std::string quoted(std::string_view text, std::size_t limit);
-
 // The prompt is the last record shown on the console; blanks around either text are not quoted,
 // and an empty prompt is not named.
-std::string refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal);
-std::string end_of_input_sentence(std::string_view prompt);
+Sentence refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal);
+Sentence end_of_input_sentence(std::string_view prompt);
 
 }  // namespace signal_file::detail

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <unistd.h>
 
 #include "output_channel.hpp"
 #include "output_file.hpp"
+#include "signal_file/sentence.hpp"
 
 namespace signal_file {
 namespace {
@@ -39,10 +39,10 @@ void stop_run(ExitStatus status) {
 
 void fail_run(ExitStatus status, std::string_view sentence) {
   detail::console_output_channel().flush();
-  std::string line(program_name.data(), program_name_length);
-  line += ": ";
-  line += sentence;
-  line += '\n';
+  // One write of the whole line, which a sentence cut to its storage cannot outgrow.
+  FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
+  line << std::string_view(program_name.data(), program_name_length) << ": "
+       << sentence.substr(0, Sentence::capacity) << "\n";
   write_all(STDERR_FILENO, line);
   stop_run(status);
 }
@@ -50,8 +50,8 @@ void fail_run(ExitStatus status, std::string_view sentence) {
 void report_failed_check(std::string_view sentence) { fail_run(ExitStatus::check_failed, sentence); }
 
 void report_index_out_of_bounds(std::int64_t index, std::int64_t low, std::int64_t high, std::string_view what) {
-  report_failed_check("index " + std::to_string(index) + " of " + std::string(what) +
-                      " is outside the bounds " + std::to_string(low) + " to " + std::to_string(high) + ".");
+  report_failed_check(Sentence() << "index " << index << " of " << what << " is outside the bounds " << low << " to "
+                                 << high << ".");
 }
 
 }  // namespace signal_file

@@ -1,11 +1,11 @@
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "console_replies.hpp"
 #include "output_channel.hpp"
 #include "reply_refusal.hpp"
 #include "signal_file/limits.hpp"
+#include "signal_file/sentence.hpp"
 #include "signal_file/text_io.hpp"
 #include "text_field.hpp"
 
@@ -16,7 +16,7 @@ bool end_of_input_is_orderly = false;
 
 void require_console_input(Channel channel, std::string_view operation) {
   if (channel != Channel::console_input) {
-    report_failed_check(std::string(operation) + " was asked to read a channel other than the console input.");
+    report_failed_check(Sentence() << operation << " was asked to read a channel other than the console input.");
   }
 }
 
@@ -60,8 +60,8 @@ void text_read(Channel channel, std::string_view format, std::span<char> target)
   require_console_input(channel, "text_read");
   const std::optional<std::size_t> width = detail::text_field_width(format, target.size());
   if (!width || *width > max_text_field_width) {
-    report_failed_check("text_read was given the format " + detail::quoted(format, quoted_reply_length) +
-                        ", not (a) or (aW).");
+    report_failed_check(Sentence() << "text_read was given the format " << quoted(format, quoted_reply_length)
+                                   << ", not (a) or (aW).");
   }
   const bool orderly = prepare_console_read();
   if (!detail::next_text_field(detail::console_reader(), *width, target)) end_at_end_of_input(orderly);

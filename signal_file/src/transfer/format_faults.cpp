@@ -1,6 +1,5 @@
 #include "format_faults.hpp"
 
-#include "reply_refusal.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
@@ -8,26 +7,24 @@
 namespace signal_file::detail {
 namespace {
 
-// The format as a message quotes it: trailing blanks dropped, as they mean nothing.
-struct Quoted {
-  std::string_view format;
-};
+static_assert(Quoted::longest(quoted_format_length) + 200 <= Sentence::capacity, "a format's fault fits whole");
 
-Sentence& operator<<(Sentence& sentence, const Quoted& quoted_format) {
-  const std::string_view format = quoted_format.format;
-  return sentence << "the format " << quoted(format.substr(0, format.find_last_not_of(' ') + 1), quoted_format_length);
+// "the format" and the format quoted, trailing blanks dropped, as they mean nothing.
+Sentence the_format(std::string_view format) {
+  Sentence sentence;
+  sentence << "the format " << quoted(format.substr(0, format.find_last_not_of(' ') + 1), quoted_format_length);
+  return sentence;
 }
 
 Sentence invalid_at(std::string_view format, std::int32_t column) {
-  Sentence sentence;
-  sentence << Quoted{format} << " is invalid at column " << column << ": ";
+  Sentence sentence = the_format(format);
+  sentence << " is invalid at column " << column << ": ";
   return sentence;
 }
 
 Sentence invalid_for_item_at(std::string_view format, std::int32_t column, std::size_t item) {
-  Sentence sentence;
-  sentence << Quoted{format} << " is invalid for item " << static_cast<std::int32_t>(item) << " at column " << column
-           << ": ";
+  Sentence sentence = the_format(format);
+  sentence << " is invalid for item " << item << " at column " << column << ": ";
   return sentence;
 }
 
@@ -55,8 +52,8 @@ void append_scale_factor_range(Sentence& sentence, std::int32_t digits) {
 void report_transfer_fault(std::string_view format, const TransferFault& fault) {
   using Kind = TransferFault::Kind;
   if (fault.kind == Kind::second_internal_record) {
-    Sentence sentence;
-    report_failed_check(sentence << Quoted{format} << " begins a second record at column " << fault.column
+    Sentence sentence = the_format(format);
+    report_failed_check(sentence << " begins a second record at column " << fault.column
                                  << ", but an internal write has only one.");
   }
   Sentence sentence =
