@@ -211,9 +211,8 @@ TEST(ListReadDeathTest, EndOfInputIsOrderlyOnlyWhereAccepted) {
   EXPECT_EXIT(
       {
         standard_input_with("");
-        accept_end_of_input_at_next_read();
         float value = 0;
-        list_read(Channel::console_input, value);
+        list_read(Channel::console_input, value, EndOfInput::ends_run);
       },
       testing::ExitedWithCode(0), "^$");
 }

@@ -118,23 +118,21 @@ void read_answer_after(std::string_view prompt, bool end_accepted) {
   set_program_name("text_read_test");
   standard_input_with("");
   detail::console_output_channel().write_record(prompt);
-  if (end_accepted) accept_end_of_input_at_next_read();
   FixedText<1> answer;
-  text_read(Channel::console_input, "(a)", answer);
+  text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
 }
 
 TEST(TextReadDeathTest, EndOfInputIsOrderlyOnlyAtTheAcceptedRead) {
   EXPECT_EXIT(read_answer_after("Done. Another signal? (y/n)", true), testing::ExitedWithCode(0), "^$");
   EXPECT_EXIT(read_answer_after("Filename for the test signal?", false), testing::ExitedWithCode(1),
               whole_line(R"(text_read_test: input ended before a reply to "Filename for the test signal?".)"));
-  // The acceptance holds for one read only.
+  // The acceptance holds for its own read only.
   EXPECT_EXIT(
       {
         set_program_name("text_read_test");
         standard_input_with("y\n");
-        accept_end_of_input_at_next_read();
         FixedText<1> answer;
-        text_read(Channel::console_input, "(a)", answer);
+        text_read(Channel::console_input, "(a)", answer, EndOfInput::ends_run);
         text_read(Channel::console_input, "(a)", answer);
       },
       testing::ExitedWithCode(1), whole_line("text_read_test: input ended before a reply."));

@@ -61,19 +61,21 @@ void internal_write(FixedText<N>& target, std::string_view format, std::initiali
   internal_write(std::span<char>(target.chars()), format, items);
 }
 
+// What the end of input means at a read: a refused reply (status 1), or the run's orderly end.
+enum class EndOfInput { refused, ends_run };
+
 // Reads the next value from console_input by list-directed rules.
-void list_read(Channel channel, std::int32_t& value);
-void list_read(Channel channel, float& value);
+void list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);
+void list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::refused);
 
 // Reads one line from console_input under "(a)" or "(aN)" into the target, blank-padded.
-void text_read(Channel channel, std::string_view format, std::span<char> target);
+void text_read(Channel channel, std::string_view format, std::span<char> target,
+               EndOfInput at_end = EndOfInput::refused);
 template <std::size_t N>
-void text_read(Channel channel, std::string_view format, FixedText<N>& target) {
-  text_read(channel, format, std::span<char>(target.chars()));
+void text_read(Channel channel, std::string_view format, FixedText<N>& target,
+               EndOfInput at_end = EndOfInput::refused) {
+  text_read(channel, format, std::span<char>(target.chars()), at_end);
 }
-
-// Tells the layer that end of input at the next text_read is an orderly end of the run.
-void accept_end_of_input_at_next_read();
 
 // Connects the signal_file channel to the named file (trailing blanks are not part of the name).
 // The file appears, whole, only when close_output_file succeeds.

@@ -1,5 +1,4 @@
 #include <optional>
-#include <utility>
 
 #include "console_replies.hpp"
 #include "output_channel.hpp"
@@ -12,28 +11,23 @@
 namespace signal_file {
 namespace {
 
-bool end_of_input_is_orderly = false;
-
 void require_console_input(Channel channel, std::string_view operation) {
   if (channel != Channel::console_input) {
     report_failed_check(Sentence() << operation << " was asked to read a channel other than the console input.");
   }
 }
 
-// Shows every prompt before the read; tells whether end of input at this read ends the run in order.
-bool prepare_console_read() {
-  detail::console_output_channel().flush();
-  return std::exchange(end_of_input_is_orderly, false);
-}
+// Shows every prompt before the read.
+void prepare_console_read() { detail::console_output_channel().flush(); }
 
-[[noreturn]] void end_at_end_of_input(bool orderly) {
-  if (orderly) stop_run();
+[[noreturn]] void end_at_end_of_input(EndOfInput at_end) {
+  if (at_end == EndOfInput::ends_run) stop_run();
   fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(detail::console_output_channel().last_record()));
 }
 
 template <typename T>
-T taken_value(const std::optional<detail::ListReply<T>>& reply, bool orderly) {
-  if (!reply) end_at_end_of_input(orderly);
+T taken_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end) {
+  if (!reply) end_at_end_of_input(at_end);
   if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
   fail_run(ExitStatus::reply_refused, detail::refused_reply_sentence(
@@ -42,31 +36,29 @@ T taken_value(const std::optional<detail::ListReply<T>>& reply, bool orderly) {
 
 }  // namespace
 
-void list_read(Channel channel, std::int32_t& value) {
+void list_read(Channel channel, std::int32_t& value, EndOfInput at_end) {
   require_console_input(channel, "list_read");
-  const bool orderly = prepare_console_read();
+  prepare_console_read();
   detail::ListLine line{};
-  value = taken_value(detail::next_list_integer(detail::console_reader(), line), orderly);
+  value = taken_value(detail::next_list_integer(detail::console_reader(), line), at_end);
 }
 
-void list_read(Channel channel, float& value) {
+void list_read(Channel channel, float& value, EndOfInput at_end) {
   require_console_input(channel, "list_read");
-  const bool orderly = prepare_console_read();
+  prepare_console_read();
   detail::ListLine line{};
-  value = taken_value(detail::next_list_real(detail::console_reader(), line), orderly);
+  value = taken_value(detail::next_list_real(detail::console_reader(), line), at_end);
 }
 
-void text_read(Channel channel, std::string_view format, std::span<char> target) {
+void text_read(Channel channel, std::string_view format, std::span<char> target, EndOfInput at_end) {
   require_console_input(channel, "text_read");
   const std::optional<std::size_t> width = detail::text_field_width(format, target.size());
   if (!width || *width > max_text_field_width) {
     report_failed_check(Sentence() << "text_read was given the format " << quoted(format, quoted_reply_length)
                                    << ", not (a) or (aW).");
   }
-  const bool orderly = prepare_console_read();
-  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_at_end_of_input(orderly);
+  prepare_console_read();
+  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_at_end_of_input(at_end);
 }
-
-void accept_end_of_input_at_next_read() { end_of_input_is_orderly = true; }
 
 }  // namespace signal_file
