@@ -6,8 +6,10 @@
 
 namespace signal_file::detail {
 
-std::size_t edit_integer(std::span<char> out, std::int32_t width, std::int32_t min_digits, bool plus_sign,
-                         std::int32_t value) {
+std::size_t edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t value) {
+  const std::int32_t width = edit.width;
+  // Of G, d is no minimum digit count.
+  const std::int32_t min_digits = edit.descriptor == DataDescriptor::i ? edit.digits : -1;
   std::array<char, 10> magnitude{};
   const std::uint32_t absolute = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   std::size_t digit_count = static_cast<std::size_t>(
@@ -20,7 +22,7 @@ std::size_t edit_integer(std::span<char> out, std::int32_t width, std::int32_t m
   }
   const std::size_t zeros =
       min_digits > static_cast<std::int32_t>(digit_count) ? static_cast<std::size_t>(min_digits) - digit_count : 0;
-  const bool has_sign = value < 0 || plus_sign;
+  const bool has_sign = value < 0 || edit.plus_sign;
   const std::size_t needed = (has_sign ? 1 : 0) + zeros + digit_count;
   const std::size_t length = width == 0 ? needed : static_cast<std::size_t>(width);
   if (needed > length) {

@@ -14,7 +14,7 @@ namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
 // Rare ways such as this one are kept out of line, so that edit_real itself stays light.
-[[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";
   if (std::isinf(value)) {
@@ -42,7 +42,7 @@ std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_
 constexpr std::int32_t max_short_fraction = 19;
 
 // The general ways are kept out of line so that the short path stays a light function.
-[[gnu::noinline]] std::size_t edit_real_f_general(std::span<char> out, const RealEdit& edit, float value,
+[[gnu::noinline]] std::size_t edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
                                                   std::int32_t trailing_blanks) {
   DecimalDigits digits;
   fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
@@ -56,7 +56,7 @@ constexpr std::int32_t max_short_fraction = 19;
 }
 
 // Forced inline into its two callers (F and G's F form), the hot path of most formats.
-[[gnu::always_inline]] inline std::size_t edit_real_f(std::span<char> out, const RealEdit& edit, float value,
+[[gnu::always_inline]] inline std::size_t edit_real_f(std::span<char> out, const DataEdit& edit, float value,
                                                       std::int32_t trailing_blanks = 0) {
   std::uint64_t n = 0;
   if (edit.width > 0 && edit.digits <= max_short_fraction &&
@@ -71,7 +71,7 @@ constexpr std::int32_t max_short_fraction = 19;
   return edit_real_f_general(out, edit, value, trailing_blanks);
 }
 
-[[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const RealEdit& edit, float value, char letter,
+[[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
                                                   std::int32_t significant, std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
   DecimalDigits digits;
@@ -88,7 +88,7 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-[[gnu::always_inline]] inline std::size_t edit_real_e(std::span<char> out, const RealEdit& edit, float value, char letter) {
+[[gnu::always_inline]] inline std::size_t edit_real_e(std::span<char> out, const DataEdit& edit, float value, char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
@@ -113,7 +113,7 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
-[[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
   const std::int32_t places = capped_places(edit.digits);
   DecimalDigits digits;
@@ -163,7 +163,7 @@ constexpr std::array<GBounds, 39> g_bounds_table = [] {
 constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
 
 // Inline into G's editing, which makes the choice for every value.
-[[gnu::always_inline]] inline std::int64_t g_places(const RealEdit& edit, float value) {
+[[gnu::always_inline]] inline std::int64_t g_places(const DataEdit& edit, float value) {
   const std::int64_t d = edit.digits;
   if (d <= 0) return g_takes_e_form;
   if (value == 0.0f) return d - 1;
@@ -183,17 +183,17 @@ constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, 
 
 }  // namespace
 
-std::int64_t g_f_form_places(const RealEdit& edit, float value) { return g_places(edit, value); }
+std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_places(edit, value); }
 
 namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
-[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const RealEdit& edit, float value) {
+[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
   const std::int64_t places = g_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
-  RealEdit fixed = edit;
+  DataEdit fixed = edit;
   fixed.scale = 0;
   fixed.digits = static_cast<std::int32_t>(places);
   return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
@@ -201,16 +201,16 @@ namespace {
 
 }  // namespace
 
-bool real_edit_allowed_for_every_value(const RealEdit& edit) {
-  const bool scaled_form = edit.descriptor == RealDescriptor::e || edit.descriptor == RealDescriptor::d ||
-                           edit.descriptor == RealDescriptor::g;
+bool real_edit_allowed_for_every_value(const DataEdit& edit) {
+  const bool scaled_form = edit.descriptor == DataDescriptor::e || edit.descriptor == DataDescriptor::d ||
+                           edit.descriptor == DataDescriptor::g;
   return !scaled_form || (-std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2);
 }
 
-bool real_edit_allowed(const RealEdit& edit, float value) {
+bool real_edit_allowed(const DataEdit& edit, float value) {
   if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
   // E and D refuse the scale factor; G only where it takes the E form.
-  return edit.descriptor == RealDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
+  return edit.descriptor == DataDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
 }
 
 namespace {
@@ -218,37 +218,40 @@ namespace {
 // Hands `use` the editor of one finite value under the edit's descriptor, so that a run of
 // values makes the choice once.
 template <typename Use>
-auto with_editor_of(const RealEdit& edit, Use use) {
+auto with_editor_of(const DataEdit& edit, Use use) {
   switch (edit.descriptor) {
-    case RealDescriptor::f:
+    case DataDescriptor::f:
       return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
-    case RealDescriptor::e:
+    case DataDescriptor::e:
       return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'E'); });
-    case RealDescriptor::d:
+    case DataDescriptor::d:
       return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'D'); });
-    case RealDescriptor::es: {
-      RealEdit scientific = edit;
+    case DataDescriptor::es: {
+      DataEdit scientific = edit;
       scientific.scale = 1;
       return use([&scientific](std::span<char> out, float value) { return edit_real_e(out, scientific, value, 'E'); });
     }
-    case RealDescriptor::en:
+    case DataDescriptor::en:
       return use([&edit](std::span<char> out, float value) { return edit_real_en(out, edit, value); });
-    case RealDescriptor::g: break;
+    case DataDescriptor::g:
+    case DataDescriptor::i:
+    case DataDescriptor::l:
+    case DataDescriptor::a: break;  // G; the others edit no real and never come here
   }
   return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
 }
 
 }  // namespace
 
-std::size_t edit_real(std::span<char> out, const RealEdit& edit, float value) {
+std::size_t edit_real(std::span<char> out, const DataEdit& edit, float value) {
   if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
-bool edit_real_run(std::span<char> out, const RealEdit& run_edit, std::span<const float> values) {
+bool edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span<const float> values) {
   // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
   // once for the run rather than again after every character stored.
-  const RealEdit edit = run_edit;
+  const DataEdit edit = run_edit;
   const auto width = static_cast<std::size_t>(edit.width);
   // Widths and counts are far below 2^31, so the product cannot overflow.
   if (edit.width <= 0 || out.size() < width * values.size()) return false;

@@ -4,8 +4,8 @@
 
 namespace signal_file::detail {
 
-std::size_t edit_text(std::span<char> out, bool has_width, std::int32_t width, std::string_view text) {
-  const std::size_t length = has_width ? static_cast<std::size_t>(width) : text.size();
+std::size_t edit_text(std::span<char> out, const DataEdit& edit, std::string_view text) {
+  const std::size_t length = text_field_length(edit, text);
   const std::size_t kept = std::min(length, text.size());
   const auto next = std::fill_n(out.begin(), length - kept, ' ');
   std::copy_n(text.begin(), kept, next);

@@ -2,15 +2,20 @@
 // Output editing of a text under A and Aw (and Gw.d, which edits texts as Aw).
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "data_edit.hpp"
+
 namespace signal_file::detail {
 
-// Writes the field into out and returns its length: the whole text when has_width is false;
-// else width characters, the text's first ones if it is longer, right-justified if shorter.
-// out must hold the field.
-std::size_t edit_text(std::span<char> out, bool has_width, std::int32_t width, std::string_view text);
+// The length of the field: w, or the text's length under A without w.
+inline std::size_t text_field_length(const DataEdit& edit, std::string_view text) {
+  return edit.width == width_of_text ? text.size() : static_cast<std::size_t>(edit.width);
+}
+
+// Writes the field into out and returns its length, text_field_length: the text's first
+// characters if it is longer, the text right-justified if it is shorter. out must hold the field.
+std::size_t edit_text(std::span<char> out, const DataEdit& edit, std::string_view text);
 
 }  // namespace signal_file::detail

@@ -267,10 +267,12 @@ class Parser {
       default:
         node.descriptor = DataDescriptor::a;
         takes_digits = false;
-        if (!is_digit(peek())) return add(node);
+        if (!is_digit(peek())) {
+          node.width = width_of_text;
+          return add(node);
+        }
         break;
     }
-    node.has_width = true;
     const bool width_read = positive_width ? positive_number(node.width, "a positive width was expected")
                                            : number(node.width, "a width was expected");
     if (!width_read) return false;

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data_edit.hpp"
 #include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
-
-enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a };
 
 enum class NodeKind : std::uint8_t {
   group_begin,  // count: repeat
@@ -31,9 +30,8 @@ enum class NodeKind : std::uint8_t {
 struct FormatNode {
   NodeKind kind = NodeKind::format_end;
   DataDescriptor descriptor = DataDescriptor::i;
-  bool has_width = false;  // A without w takes the item's length
   std::int32_t count = 1;
-  std::int32_t width = 0;
+  std::int32_t width = 0;            // as in DataEdit
   std::int32_t digits = -1;          // d, or m of Iw.m; -1 when not given
   std::int32_t exponent_digits = 0;  // e of Ew.dEe; 0 when not given
   std::int32_t column = 0;           // where the node begins in the format text, from 1; of a data

@@ -19,8 +19,7 @@ FormatStep step_of(FormatStep::Kind kind, const FormatNode& node) {
 FormatStep data_step(const FormatNode& node, std::int32_t run, std::int32_t scale, bool plus_sign) {
   FormatStep step = step_of(FormatStep::Kind::data, node);
   step.count = run;
-  step.edit = {node.descriptor,      node.has_width, node.width, node.digits,
-               node.exponent_digits, scale,          plus_sign,  node.column};
+  step.edit = {node.descriptor, node.width, node.digits, node.exponent_digits, scale, plus_sign};
   return step;
 }
 

@@ -7,21 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data_edit.hpp"
 #include "format_parse.hpp"
 
 namespace signal_file::detail {
-
-// One data edit descriptor as applied to one item.
-struct DataEdit {
-  DataDescriptor descriptor = DataDescriptor::i;
-  bool has_width = false;
-  std::int32_t width = 0;
-  std::int32_t digits = -1;
-  std::int32_t exponent_digits = 0;
-  std::int32_t scale = 0;   // k of the kP in force
-  bool plus_sign = false;   // SP in force
-  std::int32_t column = 0;  // of the descriptor in the format text
-};
 
 struct FormatStep {
   enum class Kind {
@@ -38,7 +27,7 @@ struct FormatStep {
   DataEdit edit{};
   std::string_view text;
   std::int32_t count = 0;
-  std::int32_t column = 0;  // of the node that gave the step
+  std::int32_t column = 0;  // of the node that gave the step; of a data edit, its letter
 };
 
 class FormatWalker {

@@ -33,17 +33,6 @@ bool suits(DataDescriptor descriptor, Item::Kind kind) {
   }
 }
 
-RealEdit real_edit_of(const DataEdit& edit) {
-  constexpr std::array descriptors{RealDescriptor::f,  RealDescriptor::f, RealDescriptor::e, RealDescriptor::en,
-                                   RealDescriptor::es, RealDescriptor::d, RealDescriptor::g};
-  return {.descriptor = descriptors[static_cast<std::size_t>(edit.descriptor)],
-          .width = edit.width,
-          .digits = edit.digits,
-          .exponent_digits = edit.exponent_digits,
-          .scale = edit.scale,
-          .plus_sign = edit.plus_sign};
-}
-
 TransferFault fault_at(Fault kind, std::int32_t column, std::size_t item) {
   TransferFault fault;
   fault.kind = kind;
@@ -52,20 +41,20 @@ TransferFault fault_at(Fault kind, std::int32_t column, std::size_t item) {
   return fault;
 }
 
-TransferFault scale_factor_fault(const DataEdit& edit, std::size_t number) {
-  TransferFault fault = fault_at(Fault::scale_factor, edit.column, number);
-  fault.digits = edit.digits;
+TransferFault scale_factor_fault(const FormatStep& step, std::size_t number) {
+  TransferFault fault = fault_at(Fault::scale_factor, step.column, number);
+  fault.digits = step.edit.digits;
   return fault;
 }
 
-TransferFault item_fault(const DataEdit& edit, const Item& item, std::size_t number) {
-  if (!suits(edit.descriptor, item.kind)) {
-    TransferFault fault = fault_at(Fault::unsuited_item, edit.column, number);
+TransferFault item_fault(const FormatStep& step, const Item& item, std::size_t number) {
+  if (!suits(step.edit.descriptor, item.kind)) {
+    TransferFault fault = fault_at(Fault::unsuited_item, step.column, number);
     fault.item_kind = item.kind;
     return fault;
   }
-  if (item.kind == Item::Kind::real && !real_edit_allowed(real_edit_of(edit), item.real)) {
-    return scale_factor_fault(edit, number);
+  if (item.kind == Item::Kind::real && !real_edit_allowed(step.edit, item.real)) {
+    return scale_factor_fault(step, number);
   }
   return {};
 }
@@ -75,21 +64,17 @@ enum class Pass { check, write };
 // The item's field. While checking, a field of fixed width is not edited: only its length counts.
 std::string_view edit_field(const DataEdit& edit, const Item& item, Pass pass) {
   const std::span<char> out(field_chars);
-  if (pass == Pass::check && edit.has_width && edit.width > 0) {
+  if (pass == Pass::check && edit.width > 0) {
     return {field_chars.data(), static_cast<std::size_t>(edit.width)};
   }
   std::size_t length = 0;
   switch (item.kind) {
-    case Item::Kind::integer: {
-      const std::int32_t min_digits = edit.descriptor == DataDescriptor::i ? edit.digits : -1;
-      length = edit_integer(out, edit.width, min_digits, edit.plus_sign, item.integer);
-      break;
-    }
-    case Item::Kind::real: length = edit_real(out, real_edit_of(edit), item.real); break;
+    case Item::Kind::integer: length = edit_integer(out, edit, item.integer); break;
+    case Item::Kind::real: length = edit_real(out, edit, item.real); break;
     case Item::Kind::text:
       // A text longer than any record cannot be placed; a length beyond the bound says so.
-      if (!edit.has_width && item.text.size() > field_chars.size()) return {field_chars.data(), field_chars.size()};
-      length = edit_text(out, edit.has_width, edit.width, item.text);
+      if (text_field_length(edit, item.text) > field_chars.size()) return {field_chars.data(), field_chars.size()};
+      length = edit_text(out, edit, item.text);
       break;
   }
   return {field_chars.data(), length};
@@ -117,7 +102,7 @@ TransferFault edit_items(const FormatStep& step, const TransferItems& items, std
   while (next < end) {
     const Item item = items[next++];
     if (pass == Pass::check) {
-      if (const TransferFault fault = item_fault(step.edit, item, next)) return fault;
+      if (const TransferFault fault = item_fault(step, item, next)) return fault;
     }
     if (!place(edit_field(step.edit, item, pass), pass)) return fault_at(Fault::record_length, step.column, next);
   }
@@ -129,7 +114,7 @@ TransferFault edit_items(const FormatStep& step, const TransferItems& items, std
 // value can change, whether the scale factor is allowed for it.
 TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end,
                             Pass pass) {
-  const RealEdit edit = real_edit_of(step.edit);
+  const DataEdit edit = step.edit;
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (pass == Pass::write) {
     const std::size_t count = end - next;
@@ -144,7 +129,7 @@ TransferFault edit_real_run(const FormatStep& step, const TransferItems& items, 
   }
   const std::string_view unedited(field_chars.data(), width);
   while (next < end) {
-    if (!real_edit_allowed(edit, items.real(next++))) return scale_factor_fault(step.edit, next);
+    if (!real_edit_allowed(edit, items.real(next++))) return scale_factor_fault(step, next);
     if (!place(unedited, pass)) return fault_at(Fault::record_length, step.column, next);
   }
   return {};
@@ -178,7 +163,7 @@ void emit(const Destination& destination) {
 // where it takes them so.
 void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next,
                          const Destination& destination) {
-  const RealEdit edit = real_edit_of(run.edit);
+  const DataEdit edit = run.edit;
   const auto width = static_cast<std::size_t>(run.edit.width);
   while (next < items.size()) {
     const std::size_t end = std::min(next + static_cast<std::size_t>(run.count), items.size());
@@ -214,9 +199,9 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
       case Step::data: {
         const std::size_t end = next + static_cast<std::size_t>(step.count);
         const bool real_run = items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
-                              step.edit.has_width && step.edit.width > 0;
+                              step.edit.width > 0;
         cycle_run = real_run ? step : FormatStep{};
-        if (pass == Pass::check && real_run && real_edit_allowed_for_every_value(real_edit_of(step.edit))) {
+        if (pass == Pass::check && real_run && real_edit_allowed_for_every_value(step.edit)) {
           if (const TransferFault fault = check_real_run_at_once(step, next, end)) return fault;
           break;
         }
