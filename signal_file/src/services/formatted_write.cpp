@@ -13,11 +13,19 @@
 namespace signal_file {
 namespace {
 
+// The one transfer of the services, in static storage: a signal makes no heap allocation.
+detail::Transfer engine_transfer;
+
+void parse(std::string_view format) {
+  if (const detail::TransferFault fault = engine_transfer.parse(format)) detail::report_transfer_fault(format, fault);
+}
+
 void transfer(std::string_view format, const detail::TransferItems& items, const detail::Destination& destination) {
-  if (const detail::TransferFault fault = detail::check_transfer(format, items, destination.internal)) {
+  parse(format);
+  if (const detail::TransferFault fault = engine_transfer.check(items, destination)) {
     detail::report_transfer_fault(format, fault);
   }
-  detail::write_transfer(items, destination);
+  engine_transfer.write(items, destination);
 }
 
 detail::Destination output_channel(Channel channel) {
@@ -45,8 +53,9 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
 }
 
 void check_real_format(std::string_view format, std::int32_t count) {
+  parse(format);
   const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
-  if (const detail::TransferFault fault = detail::check_real_transfer(format, items)) {
+  if (const detail::TransferFault fault = engine_transfer.check_reals(items)) {
     detail::report_transfer_fault(format, fault);
   }
 }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "transfer.hpp"
+#include "transfer_fault.hpp"
 
 namespace signal_file::detail {
 
