@@ -81,20 +81,23 @@ Flow WritingSink::revert(const Cycle& cycle, const TransferItems& items, std::si
 void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {
   const DataEdit edit = run.edit;
   const auto width = static_cast<std::size_t>(edit.width);
-  while (next < items.size()) {
-    const std::size_t end = std::min(next + static_cast<std::size_t>(run.count), items.size());
-    const std::span<char> in_place = destination_.channel->record_in_place(width * (end - next));
+  const auto per_record = static_cast<std::size_t>(run.count);
+  const std::span<const float> reals = items.reals();
+  OutputChannel& channel = *destination_.channel;
+  while (next < reals.size()) {
+    const std::size_t end = std::min(next + per_record, reals.size());
+    const std::span<char> in_place = channel.record_in_place(width * (end - next));
     if (in_place.empty()) {
       record_.clear();
       edit_reals(run, items, next, end);
       emit();
       continue;
     }
-    if (!edit_real_run(in_place, edit, items.reals().subspan(next, end - next))) {
+    if (!edit_real_run(in_place, edit, reals.subspan(next, end - next))) {
       report_failed_check("a real field was not written in its width.");
     }
     next = end;
-    if (destination_.channel->error() != 0) return;  // as in the walk: the rest is lost too
+    if (channel.error() != 0) return;  // as in the walk: the rest is lost too
   }
 }
 
