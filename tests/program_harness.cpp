@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,20 +32,28 @@ void write_file(const fs::path& path, std::string_view bytes) {
   if (!out) throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
 }
 
-// The child: standard streams from and to files, the work directory as current directory.
-[[noreturn]] void exec_program(const char* program, const char* work, const char* in, const char* out,
-                               const char* err) {
-  const int in_fd = ::open(in, O_RDONLY);
-  const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int err_fd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::dup2(in_fd, STDIN_FILENO) < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 ||
-      ::dup2(err_fd, STDERR_FILENO) < 0 || ::chdir(work) != 0) {
-    ::_exit(127);
+// The child: the descriptors as its standard streams (closed_stream closes one), no other
+// descriptor of the test, the work directory as current directory.
+[[noreturn]] void exec_program(const char* program, const char* work, int in_fd, int out_fd, int err_fd) {
+  const int streams[] = {in_fd, out_fd, err_fd};
+  for (const int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (streams[target] != closed_stream && ::dup2(streams[target], target) < 0) ::_exit(127);
   }
+  for (const int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (streams[target] == closed_stream) ::close(target);
+  }
+  ::close_range(STDERR_FILENO + 1, ~0U, 0);
+  if (::chdir(work) != 0) ::_exit(127);
   ::alarm(time_limit_seconds);
   char* const argv[] = {const_cast<char*>(program), nullptr};
   ::execv(program, argv);
   ::_exit(127);
+}
+
+int open_stream_file(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open " + path);
+  return fd;
 }
 
 int wait_for(pid_t child) {
@@ -99,7 +108,8 @@ bool read_only_directories_hold() {
   return fd < 0;
 }
 
-ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before) {
+ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before,
+                       const StandardStreams& streams) {
   const test_files::ScratchDirectory scratch_directory("program_run");
   const fs::path& scratch = scratch_directory.path();
   const fs::path work = scratch / "work";
@@ -117,19 +127,34 @@ ProgramRun run_program(const std::string& program_path, std::string_view input, 
     if (file_system.read_only) make_read_only(work / file_system.directory);
   }
   for (const auto& directory : before.read_only_directories) ::chmod((work / directory).c_str(), 0555);
+  for (const auto& fifo : before.fifos) {
+    if (::mkfifo((work / fifo).c_str(), 0600) != 0) throw std::system_error(errno, std::generic_category(), "mkfifo");
+  }
   const std::string in = (scratch / "stdin").string();
   const std::string out = (scratch / "stdout").string();
   const std::string err = (scratch / "stderr").string();
   const std::string work_text = work.string();
   write_file(in, input);
+  const int in_fd = streams.input ? *streams.input : open_stream_file(in, O_RDONLY);
+  const int out_fd = streams.output ? *streams.output : open_stream_file(out, O_WRONLY | O_CREAT | O_TRUNC);
+  const int err_fd = open_stream_file(err, O_WRONLY | O_CREAT | O_TRUNC);
 
   const pid_t child = ::fork();
+  if (child == 0) exec_program(program_path.c_str(), work_text.c_str(), in_fd, out_fd, err_fd);
+  for (const int fd : {in_fd, out_fd, err_fd}) {
+    if (fd != closed_stream) ::close(fd);
+  }
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (child == 0) exec_program(program_path.c_str(), work_text.c_str(), in.c_str(), out.c_str(), err.c_str());
+  if (streams.while_running) {
+    // A pipe the caller writes after the program ended then fails as EPIPE instead of ending the test.
+    const sighandler_t previous = ::signal(SIGPIPE, SIG_IGN);
+    streams.while_running(child, work);
+    ::signal(SIGPIPE, previous);
+  }
 
   ProgramRun run;
   run.exit_status = wait_for(child);
-  run.standard_output = file_contents(out);
+  if (!streams.output) run.standard_output = file_contents(out);
   run.standard_error = file_contents(err);
   run.files = files_under(work);
   for (const auto& directory : before.read_only_directories) ::chmod((work / directory).c_str(), 0755);

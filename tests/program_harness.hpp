@@ -11,11 +11,20 @@
 // file left anywhere under the directory (a leftover temporary file shows up here), keyed by its
 // path relative to the directory; the directory itself is then removed.
 //
+// A case that needs other standard streams gives StandardStreams: a descriptor of its own for
+// standard input or output (a pipe, a device), or none at all, and work to do while the program
+// runs, such as feeding or draining that pipe.
+//
 // records() writes expected text readably: each line ends in the sentinel '|', which makes
 // trailing blanks visible and becomes the line end.
 
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +47,20 @@ struct DirectoryContents {
   FileMap files = {};                         // relative path -> exact bytes, made before the run
   std::vector<SmallFileSystem> file_systems = {};       // mounted before the files are made
   std::vector<std::string> read_only_directories = {};  // made mode 0555 once the files are made
+  std::vector<std::string> fifos = {};                  // relative paths, made once the files are made
+};
+
+// Stands for a standard stream the program starts without.
+inline constexpr int closed_stream = -1;
+
+// The program's standard input and output where they are not the given bytes and a recorded
+// file: a descriptor of the caller's, which run_program closes once the program started, or
+// closed_stream. The output is then not recorded.
+struct StandardStreams {
+  std::optional<int> input = {};
+  std::optional<int> output = {};
+  // Runs in the caller once the program started, before its end is awaited.
+  std::function<void(pid_t program, const std::filesystem::path& work)> while_running = {};
 };
 
 // Moves this process into a mount namespace of its own, so that the mounts of SmallFileSystem
@@ -55,7 +78,8 @@ struct ProgramRun {
   FileMap files;         // every regular file left in the directory
 };
 
-ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before = {});
+ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before = {},
+                       const StandardStreams& streams = {});
 
 // The lines joined, each one's final '|' replaced by a line end: records({"ab  |", "|"}) is "ab  \n\n".
 std::string records(std::initializer_list<std::string_view> lines);
