@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "console_output.hpp"
 #include "console_replies.hpp"
 #include "output_channel.hpp"
 #include "reply_refusal.hpp"
@@ -21,7 +22,7 @@ void require_console_input(Channel channel, std::string_view operation) {
 
 // Shows every prompt before the read; tells whether end of input at this read ends the run in order.
 bool prepare_console_read() {
-  detail::console_output_channel().flush();
+  detail::flush_console_output();
   return std::exchange(end_of_input_is_orderly, false);
 }
 
