@@ -26,14 +26,19 @@ bool prepare_console_read() {
   return std::exchange(end_of_input_is_orderly, false);
 }
 
-[[noreturn]] void end_at_end_of_input(bool orderly) {
+// No reply came: the input ended, or it could not be read, which is refused even where its end is orderly.
+[[noreturn]] void end_without_reply(bool orderly) {
+  const std::string_view prompt = detail::console_output_channel().last_record();
+  if (const int error = detail::console_reader().error(); error != 0) {
+    fail_run(ExitStatus::reply_refused, detail::unreadable_reply_sentence(prompt, error));
+  }
   if (orderly) stop_run();
-  fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(detail::console_output_channel().last_record()));
+  fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(prompt));
 }
 
 template <typename T>
 T taken_value(const std::optional<detail::ListReply<T>>& reply, bool orderly) {
-  if (!reply) end_at_end_of_input(orderly);
+  if (!reply) end_without_reply(orderly);
   if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
   fail_run(ExitStatus::reply_refused, detail::refused_reply_sentence(
@@ -64,7 +69,7 @@ void text_read(Channel channel, std::string_view format, std::span<char> target)
                         ", not (a) or (aW).");
   }
   const bool orderly = prepare_console_read();
-  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_at_end_of_input(orderly);
+  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_without_reply(orderly);
 }
 
 void accept_end_of_input_at_next_read() { end_of_input_is_orderly = true; }

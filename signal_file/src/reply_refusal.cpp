@@ -1,5 +1,6 @@
 #include "reply_refusal.hpp"
 
+#include <cstring>
 
 namespace signal_file::detail {
 namespace {
@@ -65,6 +66,10 @@ std::string refused_reply_sentence(std::string_view reply, std::string_view prom
 
 std::string end_of_input_sentence(std::string_view prompt) {
   return "input ended before a reply" + to_prompt(prompt) + ".";
+}
+
+std::string unreadable_reply_sentence(std::string_view prompt, int error) {
+  return "the reply" + to_prompt(prompt) + " could not be read: " + std::strerror(error) + ".";
 }
 
 }  // namespace signal_file::detail

@@ -20,5 +20,7 @@ std::string quoted(std::string_view text, std::size_t limit);
 // and an empty prompt is not named.
 std::string refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal);
 std::string end_of_input_sentence(std::string_view prompt);
+// The reply could not be read for the errno's reason.
+std::string unreadable_reply_sentence(std::string_view prompt, int error);
 
 }  // namespace signal_file::detail
