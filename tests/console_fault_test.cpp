@@ -90,21 +90,21 @@ std::size_t format_prompt_index(const ProgramDialog& dialog) {
 // How the console output is broken, and what the diagnostic says of it.
 struct OutputFault {
   std::string name;
-  std::function<StandardStreams(const ProgramDialog&)> streams;
+  std::function<RunOptions(const ProgramDialog&)> streams;
   std::string reason;
 };
 
 const std::vector<OutputFault>& output_faults() {
   static const std::vector<OutputFault> list{
       {"full_device",
-       [](const ProgramDialog&) { return StandardStreams{.output = ::open("/dev/full", O_WRONLY | O_CLOEXEC)}; },
+       [](const ProgramDialog&) { return RunOptions{.output = ::open("/dev/full", O_WRONLY | O_CLOEXEC)}; },
        "No space left on device"},
-      {"closed", [](const ProgramDialog&) { return StandardStreams{.output = closed_stream}; }, "Bad file descriptor"},
+      {"closed", [](const ProgramDialog&) { return RunOptions{.output = closed_stream}; }, "Bad file descriptor"},
       {"pipe_without_reader",
        [](const ProgramDialog&) {
          const Pipe out = make_pipe();
          ::close(out.read_end);
-         return StandardStreams{.output = out.write_end};
+         return RunOptions{.output = out.write_end};
        },
        "Broken pipe"},
       // The console goes away once the format prompt is shown, before the confirmation lines: the
@@ -115,7 +115,7 @@ const std::vector<OutputFault>& output_faults() {
          const Pipe out = make_pipe();
          const std::size_t format = format_prompt_index(dialog);
          const std::string answers = dialog.answers(0, format);
-         return StandardStreams{
+         return RunOptions{
              .input = in.read_end,
              .output = out.write_end,
              .while_running = [&dialog, in, out, format, answers](pid_t, const std::filesystem::path&) {
