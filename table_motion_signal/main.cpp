@@ -25,7 +25,7 @@ const FixedText<title_length> title("     Test signal");
 }  // namespace
 
 int main() {
-  set_program_name("table_motion_signal");
+  start_run("table_motion_signal");
   list_write(Channel::console_output, title);
 
   for (;;) {

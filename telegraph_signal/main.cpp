@@ -24,7 +24,7 @@ FixedText<50> taper_reply;
 }  // namespace
 
 int main() {
-  set_program_name("telegraph_signal");
+  start_run("telegraph_signal");
 
   std::int32_t n = 0;
   ask_number("Number of samples?", n);

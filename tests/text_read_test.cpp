@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +67,25 @@ TEST(ConsoleReader, KeepsTheFirstCharactersOfEveryLineOfAnyLength) {
   };
   for (const ReaderCase& c : cases) {
     EXPECT_EQ(lines_of(c.input, c.storage_size, c.leading), c.lines) << testing::PrintToString(c.input.substr(0, 20));
+  }
+}
+
+TEST(ConsoleReader, TellsAReadErrorFromTheEndOfInput) {
+  struct Case {
+    std::string name;
+    int fd;
+    int error;
+  };
+  const Case cases[] = {
+      {"end of input", console_input_fixture::descriptor_with(""), 0},
+      {"directory", ::open("/", O_RDONLY), EISDIR},
+  };
+  for (const Case& c : cases) {
+    detail::ConsoleReader reader(c.fd);
+    std::array<char, 10> storage{};
+    EXPECT_EQ(reader.read_line(storage, LeadingBlanks::keep), std::nullopt) << c.name;
+    EXPECT_EQ(reader.error(), c.error) << c.name;
+    ::close(c.fd);
   }
 }
 
@@ -136,6 +158,23 @@ TEST(TextReadDeathTest, EndOfInputIsOrderlyOnlyAtTheAcceptedRead) {
         text_read(Channel::console_input, "(a)", answer);
       },
       testing::ExitedWithCode(1), whole_line("text_read_test: input ended before a reply."));
+}
+
+// Standard input that cannot be read is refused with the reason, even where its end is orderly.
+TEST(TextReadDeathTest, InputThatCannotBeReadIsRefusedWithTheReason) {
+  for (const bool end_accepted : {false, true}) {
+    EXPECT_EXIT(
+        {
+          set_program_name("text_read_test");
+          ::dup2(::open("/", O_RDONLY), STDIN_FILENO);
+          detail::console_output_channel().write_record("Done. Another signal? (y/n)");
+          if (end_accepted) accept_end_of_input_at_next_read();
+          FixedText<1> answer;
+          text_read(Channel::console_input, "(a)", answer);
+        },
+        testing::ExitedWithCode(1),
+        whole_line(R"x(text_read_test: the reply to "Done. Another signal? (y/n)" could not be read: Is a directory.)x"));
+  }
 }
 
 TEST(TextReadDeathTest, AFormatOtherThanAIsAFailedCheck) {

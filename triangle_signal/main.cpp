@@ -36,7 +36,7 @@ std::int32_t nq;  // samples per quarter period
 }  // namespace
 
 int main() {
-  set_program_name("triangle_signal");
+  start_run("triangle_signal");
   list_write(Channel::console_output, title);
 
   for (;;) {

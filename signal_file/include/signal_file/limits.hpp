@@ -25,6 +25,7 @@ inline constexpr std::size_t max_text_field_width = 1024;  // wider than any tex
 inline constexpr std::size_t quoted_reply_length = 40;
 inline constexpr std::size_t quoted_prompt_length = 120;
 inline constexpr std::size_t quoted_format_length = 60;
+inline constexpr std::size_t quoted_name_length = 100;  // of a signal file
 
 // The texts of a signal file: the name and data format as the operator gives them, the title
 // and each comment line.

@@ -1,8 +1,12 @@
 #include "console_reader.hpp"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
+
+#include "descriptor_wait.hpp"
 
 namespace signal_file::detail {
 
@@ -17,7 +21,7 @@ std::optional<LineRead> ConsoleReader::read_line(std::span<char> storage, Leadin
   bool pending_cr = false;
   for (;;) {
     if (next_ == end_ && !fill()) {
-      if (!any) return std::nullopt;
+      if (!any || error_ != 0) return std::nullopt;
       break;
     }
     const char c = buffer_[next_++];
@@ -34,16 +38,22 @@ std::optional<LineRead> ConsoleReader::read_line(std::span<char> storage, Leadin
 }
 
 bool ConsoleReader::fill() {
-  for (;;) {
+  while (error_ == 0) {
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {
       next_ = 0;
       end_ = static_cast<std::size_t>(got);
       return true;
     }
-    if (got < 0 && errno == EINTR) continue;
-    return false;
+    if (got == 0) return false;
+    if (errno == EINTR) continue;
+    if (would_block(errno)) {
+      error_ = wait_until_ready(fd_, POLLIN);
+      continue;
+    }
+    error_ = errno;
   }
+  return false;
 }
 
 ConsoleReader& console_reader() {

@@ -22,13 +22,17 @@ class ConsoleReader {
 
   // Reads the next line into the storage. The line ends at LF or at the end of input; a CR just
   // before that end is not part of it. Dropped leading blanks, tabs and CRs are neither stored nor
-  // counted. Empty at the end of input, or after a read error, with no character of a line read.
+  // counted. Empty at the end of input with no character of a line read, and after a read error,
+  // which leaves the line unfinished. Input that does not block is waited for.
   std::optional<LineRead> read_line(std::span<char> storage, LeadingBlanks leading);
+  // The errno of the read that failed, after which nothing more is read; 0 while none has.
+  int error() const { return error_; }
 
  private:
   bool fill();
 
   int fd_;
+  int error_ = 0;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::array<char, 1 << 12> buffer_{};

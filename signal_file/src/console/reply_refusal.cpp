@@ -1,5 +1,7 @@
 #include "reply_refusal.hpp"
 
+#include <cstring>
+
 #include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
@@ -50,6 +52,13 @@ Sentence end_of_input_sentence(std::string_view prompt) {
   Sentence sentence;
   sentence << "input ended before a reply";
   append_prompt(sentence, prompt) << ".";
+  return sentence;
+}
+
+Sentence unreadable_reply_sentence(std::string_view prompt, int error) {
+  Sentence sentence;
+  sentence << "the reply";
+  append_prompt(sentence, prompt) << " could not be read: " << std::strerror(error) << ".";
   return sentence;
 }
 

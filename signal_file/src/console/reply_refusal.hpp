@@ -13,5 +13,7 @@ namespace signal_file::detail {
 // and an empty prompt is not named.
 Sentence refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal);
 Sentence end_of_input_sentence(std::string_view prompt);
+// The reply could not be read for the errno's reason.
+Sentence unreadable_reply_sentence(std::string_view prompt, int error);
 
 }  // namespace signal_file::detail

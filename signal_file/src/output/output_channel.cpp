@@ -1,9 +1,13 @@
 #include "output_channel.hpp"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
+
+#include "descriptor_wait.hpp"
 
 namespace signal_file::detail {
 
@@ -91,7 +95,8 @@ void OutputChannel::write_block(const char* bytes, std::size_t size) {
     const ssize_t written = ::write(fd_, next, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      error_ = errno;
+      // An output that does not block is waited for, as a blocking one waits by itself.
+      error_ = would_block(errno) ? wait_until_ready(fd_, POLLOUT) : errno;
     } else {
       next += written;
       left -= static_cast<std::size_t>(written);

@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "console_output.hpp"
 #include "console_replies.hpp"
 #include "output_channel.hpp"
 #include "reply_refusal.hpp"
@@ -18,16 +19,21 @@ void require_console_input(Channel channel, std::string_view operation) {
 }
 
 // Shows every prompt before the read.
-void prepare_console_read() { detail::console_output_channel().flush(); }
+void prepare_console_read() { detail::flush_console_output(); }
 
-[[noreturn]] void end_at_end_of_input(EndOfInput at_end) {
+// No reply came: the input ended, or it could not be read, which is refused even where its end is orderly.
+[[noreturn]] void end_without_reply(EndOfInput at_end) {
+  const std::string_view prompt = detail::console_output_channel().last_record();
+  if (const int error = detail::console_reader().error(); error != 0) {
+    fail_run(ExitStatus::reply_refused, detail::unreadable_reply_sentence(prompt, error));
+  }
   if (at_end == EndOfInput::ends_run) stop_run();
-  fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(detail::console_output_channel().last_record()));
+  fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(prompt));
 }
 
 template <typename T>
 T taken_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end) {
-  if (!reply) end_at_end_of_input(at_end);
+  if (!reply) end_without_reply(at_end);
   if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
   fail_run(ExitStatus::reply_refused, detail::refused_reply_sentence(
@@ -58,7 +64,7 @@ void text_read(Channel channel, std::string_view format, std::span<char> target,
                                    << ", not (a) or (aW).");
   }
   prepare_console_read();
-  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_at_end_of_input(at_end);
+  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_without_reply(at_end);
 }
 
 }  // namespace signal_file

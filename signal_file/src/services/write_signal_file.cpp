@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console_output.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -43,6 +44,9 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
     check_real_format(work_format, sample_count);
   }
   formatted_write(Channel::console_output, confirmation_format, {file_name, work_format});
+  // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a
+  // console that cannot take it ends the run before the file is touched, so an earlier file stays.
+  flush_console_output();
 
   open_output_file(file_name);
   formatted_write(Channel::signal_file, text_format, {title});
