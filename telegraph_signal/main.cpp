@@ -7,6 +7,7 @@
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
+#include "signal_file/uniform_random.hpp"
 #include "signal_file/write_signal_file.hpp"
 #include "telegraph_generation.hpp"
 
@@ -20,6 +21,7 @@ FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     random-telegraph signal");
 FixedText<50> taper_reply;
+UniformRandom uniform_random;
 
 }  // namespace
 

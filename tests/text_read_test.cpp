@@ -168,9 +168,8 @@ TEST(TextReadDeathTest, InputThatCannotBeReadIsRefusedWithTheReason) {
           set_program_name("text_read_test");
           ::dup2(::open("/", O_RDONLY), STDIN_FILENO);
           detail::console_output_channel().write_record("Done. Another signal? (y/n)");
-          if (end_accepted) accept_end_of_input_at_next_read();
           FixedText<1> answer;
-          text_read(Channel::console_input, "(a)", answer);
+          text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
         },
         testing::ExitedWithCode(1),
         whole_line(R"x(text_read_test: the reply to "Done. Another signal? (y/n)" could not be read: Is a directory.)x"));

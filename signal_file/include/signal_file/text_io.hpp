@@ -1,6 +1,6 @@
 #pragma once
 // The text I/O services: console and signal-file channels, formatted output under Fortran
-// edit-descriptor formats, list-directed console input, and the random source.
+// edit-descriptor formats, and list-directed console input.
 // A reply that cannot be taken, an invalid format and a failed write end the run with a
 // diagnostic on standard error (see run_control.hpp); nothing here returns an error.
 
@@ -81,8 +81,5 @@ void text_read(Channel channel, std::string_view format, FixedText<N>& target,
 // The file appears, whole, only when close_output_file succeeds.
 void open_output_file(std::string_view name);
 void close_output_file();
-
-// A pseudo-random float uniform on [0, 1): the same sequence in every run.
-float uniform_random();
 
 }  // namespace signal_file
