@@ -24,10 +24,17 @@ inline BinaryParts binary_parts(float value) {
   return {fraction | 0x800000u, biased - 150};
 }
 
+// floor(e log10 2) by a multiply and a shift: 315653 / 2^20 exceeds log10 2 by 1.6e-7, which
+// first moves a floor at e = 2621 (and -2621), so it is exact for -2620 <= e <= 2620 (the tests
+// check every one). A float's binary exponents are -149 to 128, a significand's bit count at
+// most 64.
+inline constexpr int max_log10_pow2_exponent = 2620;
+constexpr int floor_log10_pow2(int e) { return (e * 315653) >> 20; }
+
 // e or e - 1 for 10^(e-1) <= |value| < 10^e: floor(b log10 2) + 1 with 2^b <= |value| < 2^(b+1).
 inline int estimated_decimal_exponent(BinaryParts parts) {
   const int b = parts.exponent + std::bit_width(parts.significand) - 1;
-  return ((b * 315653) >> 20) + 1;
+  return floor_log10_pow2(b) + 1;
 }
 
 inline constexpr std::array<std::uint64_t, 20> powers_of_ten_64 = [] {
@@ -122,7 +129,7 @@ inline char* put_all_digits(char* end, std::uint64_t n) {
 
 // The number of decimal digits of n >= 1.
 inline int decimal_length(std::uint64_t n) {
-  const int estimate = (std::bit_width(n) * 1233) >> 12;  // floor(bits * log10 2)
+  const int estimate = floor_log10_pow2(std::bit_width(n));
   return estimate + (n >= powers_of_ten_64[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 

@@ -114,6 +114,8 @@ constexpr std::int32_t max_short_fraction = 19;
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
 [[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
+  // exponent - 3 floor((exponent - 1) / 3): the division is offset by 300 to round down, exact for
+  // exponent >= -299; a float's decimal exponents are -44 to 39.
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
   const std::int32_t places = capped_places(edit.digits);
   DecimalDigits digits;
@@ -176,7 +178,7 @@ constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, 
   // over all floats for d <= 12).
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
-  std::int64_t i = std::clamp<std::int64_t>(((binary_exponent * 315653) >> 20) + 2, 1, last);
+  std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
   i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
   return d + 1 - i;
 }
