@@ -2,6 +2,7 @@
 // Every bound the library holds to. A bound that a message or the README quotes has a
 // static_assert beside the text that quotes it, so that the two cannot drift apart.
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,5 +34,10 @@ inline constexpr std::size_t file_name_length = 10;
 inline constexpr std::size_t format_length = 20;
 inline constexpr std::size_t title_length = 35;
 inline constexpr std::size_t comment_length = 50;
+
+// A signal file's name, and the symbolic links followed in it, as many as the kernel follows in
+// one name (MAXSYMLINKS).
+inline constexpr std::size_t max_path_length = PATH_MAX - 1;
+inline constexpr int max_symbolic_links = 40;
 
 }  // namespace signal_file

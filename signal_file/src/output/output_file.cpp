@@ -15,6 +15,7 @@
 #include "output_file_failure.hpp"
 #include "output_new_file.hpp"
 #include "output_target.hpp"
+#include "signal_file/limits.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/text_io.hpp"
@@ -22,7 +23,6 @@
 namespace signal_file {
 namespace {
 
-using detail::max_path_length;
 
 enum class Target {
   none,      // no file open
@@ -95,9 +95,9 @@ void open_output_file(std::string_view name) {
     fail_run(ExitStatus::write_failed, "the file name holds a NUL character.");
   }
   if (name.size() > max_path_length) {
-    fail_run(ExitStatus::write_failed, Sentence() << "the file name of " << static_cast<std::int32_t>(name.size())
-                                                  << " characters is longer than the "
-                                                  << static_cast<std::int32_t>(max_path_length) << " allowed.");
+    fail_run(ExitStatus::write_failed, Sentence() << "the file name of " << name.size()
+                                                  << " characters is longer than the " << max_path_length
+                                                  << " allowed.");
   }
   std::copy(name.begin(), name.end(), open_file.name.begin());
   open_file.name[name.size()] = '\0';

@@ -12,12 +12,10 @@
 #include <string_view>
 
 #include "output_file_failure.hpp"
+#include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
 namespace {
-
-// As many links as the kernel follows in one name (MAXSYMLINKS).
-constexpr int max_links = 40;
 
 enum class Outcome {
   new_file,         // the last component does not exist
@@ -64,7 +62,7 @@ class Walk {
         return fail(errno);
       }
       if (S_ISLNK(found.st_mode)) {
-        if (++links > max_links) return fail(ELOOP);
+        if (++links > max_symbolic_links) return fail(ELOOP);
         if (const std::optional<Outcome> refused = refuse_link(found)) return *refused;
         const ssize_t length = ::readlink(resolved_.data(), link_.data(), link_.size());
         if (length < 0) return fail(errno);

@@ -11,9 +11,9 @@
 #include <climits>
 #include <cstddef>
 
-namespace signal_file::detail {
+#include "signal_file/limits.hpp"
 
-inline constexpr std::size_t max_path_length = PATH_MAX - 1;
+namespace signal_file::detail {
 
 enum class TargetKind {
   new_file,  // nothing has the name (a dangling link's target included): a file is made

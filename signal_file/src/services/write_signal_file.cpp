@@ -16,9 +16,8 @@ constexpr std::string_view text_format = "(a)";
 
 std::string_view leading(std::string_view text, std::size_t length, std::string_view what) {
   if (text.size() < length) {
-    report_failed_check(Sentence() << "the " << what << " given to the signal-file writer holds "
-                                   << static_cast<std::int32_t>(text.size()) << " characters, fewer than its "
-                                   << static_cast<std::int32_t>(length) << ".");
+    report_failed_check(Sentence() << "the " << what << " given to the signal-file writer holds " << text.size()
+                                   << " characters, fewer than its " << length << ".");
   }
   return text.substr(0, length);
 }
@@ -34,8 +33,7 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
   const std::size_t written = static_cast<std::size_t>(std::max(sample_count, std::int32_t{0}));
   if (samples.size() < written) {
     report_failed_check(Sentence() << "the signal-file writer was asked for " << sample_count
-                                   << " samples of a buffer that holds " << static_cast<std::int32_t>(samples.size())
-                                   << ".");
+                                   << " samples of a buffer that holds " << samples.size() << ".");
   }
 
   FixedText<format_length> work_format(default_format);
