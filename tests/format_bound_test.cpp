@@ -65,9 +65,9 @@ TEST(FormatBound, FormatsOfGigabytesOrOfEndlessWalksAreRefusedAtTheFormatPromptW
     const std::string& bound;
   };
   const Case cases[] = {
-      {"(f1.0,99999/)", bytes},        {"((f1.0,99999/))", bytes},      {"((f1.0,99999(/)))", bytes},
-      {"((f1.0,9(99999/)))", bytes},   {"(1f9999.3)", bytes},           {"(t99992,f9.3)", bytes},
-      {"((f1.0,99999(tl1)))", edits},  {"((f1.0,99999('')))", edits},   {"((f1.0,99999()))", edits},
+      {"(f1.0,99999/)", bytes},        {"((f1.0,99999/))", bytes},    {"((f1.0,99999(/)))", bytes},
+      {"((f1.0,9(99999/)))", bytes},   {"(1f9999.3)", bytes},         {"(t99992,f9.3)", bytes},
+      {"((f1.0,99999(tl1)))", edits},  {"((f1.0,99999('')))", edits}, {"((f1.0,99999()))", edits},
       {"(99999(f1.0,99999/))", edits},  // passes the bound in the format's first pass
   };
   for (const ProgramDialog& dialog : program_dialogs()) {
@@ -91,18 +91,17 @@ TEST(FormatBound, ASignalFileOfExactly256MiBIsWrittenAndOneLineMoreIsRefused) {
   for (const ProgramDialog& dialog : program_dialogs()) {
     SCOPED_TRACE(dialog.name);
     const ProgramRun run = run_program(dialog.path, dialog.answers_with({{ReplyKind::whole_number, "6272"},
-                                                                          {ReplyKind::file_name, "/dev/null"},
-                                                                          {ReplyKind::format, "(f42798.0)"}}));
+                                                                         {ReplyKind::file_name, "/dev/null"},
+                                                                         {ReplyKind::format, "(f42798.0)"}}));
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.standard_error, "");
   }
   const ProgramDialog& telegraph = program_dialogs()[1];
   ASSERT_EQ(telegraph.name, "telegraph_signal");
-  const ProgramRun run =
-      run_program(telegraph.path, telegraph.answers_with({{ReplyKind::whole_number, "6272"},
-                                                          {ReplyKind::file_name, "/dev/null"},
-                                                          {ReplyKind::text, "y"},
-                                                          {ReplyKind::format, "(f42798.0)"}}));
+  const ProgramRun run = run_program(telegraph.path, telegraph.answers_with({{ReplyKind::whole_number, "6272"},
+                                                                             {ReplyKind::file_name, "/dev/null"},
+                                                                             {ReplyKind::text, "y"},
+                                                                             {ReplyKind::format, "(f42798.0)"}}));
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.standard_error,
             "telegraph_signal: the format \"(f42798.0)\" is refused: for 6272 samples it would make a signal file of "

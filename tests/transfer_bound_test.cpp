@@ -43,16 +43,11 @@ TEST(TransferBound, TheBytesCountedForTheCyclesLeftAreTheBytesWritten) {
   // Whole cycles and a last one cut short, cycles of several records, checks that edit every
   // value, modes set within the cycle, no item at all.
   constexpr Case cases[]{
-      {"(8f9.3)", 1000},
-      {"(8f9.3)", 1001},
-      {"(f1.0,99/)", 57},
-      {"(2f1.0,99/)", 57},
-      {"((f0.3,3(/)))", 40},
-      {"(f9.3,2(/'x',f4.1))", 33},
-      {"(sp,f0.1,(f0.1,ss))", 25},
-      {"('ab',(3x,f5.1,tl2,'c'))", 9},
-      {"(f9.3,(2f6.1,:,'e'))", 8},
-      {"(3(f4.1,t20,f6.2),/)", 31},
+      {"(8f9.3)", 1000},           {"(8f9.3)", 1001},
+      {"(f1.0,99/)", 57},          {"(2f1.0,99/)", 57},
+      {"((f0.3,3(/)))", 40},       {"(f9.3,2(/'x',f4.1))", 33},
+      {"(sp,f0.1,(f0.1,ss))", 25}, {"('ab',(3x,f5.1,tl2,'c'))", 9},
+      {"(f9.3,(2f6.1,:,'e'))", 8}, {"(3(f4.1,t20,f6.2),/)", 31},
       {"('none',f9.3)", 0},
   };
   for (const Case& c : cases) {
@@ -72,11 +67,11 @@ TEST(TransferBound, AWalkOfTheEditBoundIsTakenAndOneEditMoreIsRefused) {
     std::size_t largest_count;  // of at most 10000000 edits
   };
   constexpr Case cases[]{
-      {"(f1.0,99/)", 100'000},           // 100 edits a cycle, counted
-      {"((f1.0,49(tl1)))", 100'000},     // 1 + 49 + 49 closing parentheses + 1
+      {"(f1.0,99/)", 100'000},             // 100 edits a cycle, counted
+      {"((f1.0,49(tl1)))", 100'000},       // 1 + 49 + 49 closing parentheses + 1
       {"(sp,ss,3x,'a',f1.0)", 2'000'000},  // every control edit counts
-      {"((f0.3,48('')))", 102'040},      // 98 a cycle, walked, as F0.3 fields depend on the value
-      {"(100000(f1.0,99/))", 99'009},    // 101 a pass of the group, in the format's first pass
+      {"((f0.3,48('')))", 102'040},        // 98 a cycle, walked, as F0.3 fields depend on the value
+      {"(100000(f1.0,99/))", 99'009},      // 101 a pass of the group, in the format's first pass
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);

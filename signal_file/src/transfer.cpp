@@ -10,8 +10,8 @@
 #include "format_parse.hpp"
 #include "format_walk.hpp"
 #include "record.hpp"
-#include "transfer_cost.hpp"
 #include "signal_file/run_control.hpp"
+#include "transfer_cost.hpp"
 
 namespace signal_file::detail {
 namespace {

@@ -43,8 +43,7 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
     work_format.assign(requested_format);
     // The lines before the samples, each with its line end, count toward the file's bound.
     const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
-    const std::uint64_t bytes_before =
-        (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
+    const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
     check_real_format(work_format, sample_count, bytes_before);
   }
   formatted_write(Channel::console_output, confirmation_format, {file_name, work_format});
