@@ -11,6 +11,7 @@
 #include "format_walk.hpp"
 #include "record.hpp"
 #include "signal_file/run_control.hpp"
+#include "transfer_cost.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -197,8 +198,17 @@ void write_repeated_runs(const FormatStep& run, const TransferItems& items, std:
   }
 }
 
-// One walk of the parsed format over the items; the check pass stops at the first fault.
-TransferFault walk(const TransferItems& items, const Destination& destination, Pass pass) {
+// The fault of a bound passed, or none; it concerns the whole format and every item.
+TransferFault bound_fault(Fault passed, const TransferItems& items) {
+  if (passed == Fault::none) return {};
+  TransferFault fault = fault_at(passed, 1, 0);
+  fault.item_count = items.size();
+  return fault;
+}
+
+// One walk of the parsed format over the items; the check pass stops at the first fault, and
+// at the first bound that the records or the edits would pass.
+TransferFault walk(const TransferItems& items, const Destination& destination, Pass pass, std::uint64_t max_bytes) {
   using Step = FormatStep::Kind;
   FormatWalker walker(parsed_format);
   record.clear();
@@ -207,8 +217,12 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
   bool checks_depend_on_values = false;  // since the last reversion
   std::size_t steps_in_cycle = 0;        // since the last reversion
   FormatStep cycle_run;                  // the last run of reals, when it is the cycle's only step
+  TransferCost cost(max_bytes);          // while checking
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
+    if (pass == Pass::check) {
+      if (const TransferFault fault = bound_fault(cost.after_step(walker.edits()), items)) return fault;
+    }
     if (step.kind != Step::record_end) ++steps_in_cycle;
     switch (step.kind) {
       case Step::data: {
@@ -239,13 +253,17 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
           // Once a write has failed, the rest of the transfer is lost too: the failure is reported
           // when the file is closed, without formatting what can no longer be written.
           if (destination.channel->error() != 0) return {};
+        } else if (const TransferFault fault = bound_fault(cost.record_ended(record.extent.length), items)) {
+          return fault;
         }
         record.clear();
         if (walker.reversions() != reversions_seen) {
           reversions_seen = walker.reversions();
-          // Every cycle from here on is the one just walked: if that found no fault without
-          // looking at the values, none is left to find, nor in the part the last items reach.
-          if (pass == Pass::check && reversions_seen >= 2 && !checks_depend_on_values) return {};
+          if (pass == Pass::check) {
+            const Fault passed =
+                cost.reverted(reversions_seen, next, items.size(), walker.edits(), !checks_depend_on_values);
+            if (const TransferFault fault = bound_fault(passed, items)) return fault;
+          }
           if (pass == Pass::write && reversions_seen >= 2 && steps_in_cycle == 1 && cycle_run.kind == Step::data) {
             write_repeated_runs(cycle_run, items, next, destination);
             return {};
@@ -257,8 +275,11 @@ TransferFault walk(const TransferItems& items, const Destination& destination, P
         }
         break;
       case Step::end:
-        if (pass == Pass::write) emit(destination);
-        return {};
+        if (pass == Pass::write) {
+          emit(destination);
+          return {};
+        }
+        return bound_fault(cost.record_ended(record.extent.length), items);
       case Step::no_data_to_revert: return fault_at(Fault::no_data_to_revert, step.column, next + 1);
     }
   }
@@ -276,10 +297,10 @@ TransferFault parse(std::string_view format) {
 
 TransferFault check_transfer(std::string_view format, const TransferItems& items, bool internal) {
   if (const TransferFault fault = parse(format)) return fault;
-  return walk(items, {nullptr, {}, internal}, Pass::check);
+  return walk(items, {nullptr, {}, internal}, Pass::check, max_transfer_bytes);
 }
 
-TransferFault check_real_transfer(std::string_view format, std::size_t count) {
+TransferFault check_real_transfer(std::string_view format, std::size_t count, std::uint64_t max_bytes) {
   if (const TransferFault fault = parse(format)) return fault;
   for (std::size_t i = 0; i < parsed_format.node_count; ++i) {
     const FormatNode& node = parsed_format.nodes[i];
@@ -287,11 +308,11 @@ TransferFault check_real_transfer(std::string_view format, std::size_t count) {
       return fault_at(Fault::unsuited_item, node.column, 0);
     }
   }
-  return walk(TransferItems(count, -FLT_MAX), {}, Pass::check);
+  return walk(TransferItems(count, -FLT_MAX), {}, Pass::check, max_bytes);
 }
 
 void write_transfer(const TransferItems& items, const Destination& destination) {
-  walk(items, destination, Pass::write);
+  walk(items, destination, Pass::write, max_transfer_bytes);
 }
 
 }  // namespace signal_file::detail

@@ -57,6 +57,8 @@ struct TransferFault {
     no_data_to_revert,       // items are left, and the part reversion repeats has no data edit descriptor
     record_length,           // a record would pass max_record_length at column
     second_internal_record,  // an internal write would begin a second record at column
+    too_many_bytes,          // the records would pass the transfer's bound on bytes
+    too_many_edits,          // the walk would pass max_transfer_edits
   };
   Kind kind = Kind::none;
   std::int32_t column = 0;
@@ -64,16 +66,19 @@ struct TransferFault {
   Item::Kind item_kind = Item::Kind::real;
   std::int32_t digits = 0;  // d of the edit whose scale factor is out of range
   std::string_view expected;
+  std::size_t item_count = 0;  // of a transfer that would pass a bound
   explicit operator bool() const { return kind != Kind::none; }
 };
 
 // Parses the format and walks it over the items, writing nothing; the first fault, or none.
+// The records may hold max_transfer_bytes, line ends included.
 TransferFault check_transfer(std::string_view format, const TransferItems& items, bool internal);
 
-// As check_transfer, for count reals not yet known: also every data edit descriptor must suit a
-// real, and the largest real stands in for each value, as it takes the E form of G and the
-// longest F0.d field.
-TransferFault check_real_transfer(std::string_view format, std::size_t count);
+// As check_transfer, for count reals not yet known, whose records may hold max_bytes: also every
+// data edit descriptor must suit a real, and the largest real stands in for each value, as it
+// takes the E form of G and the longest F0.d field.
+TransferFault check_real_transfer(std::string_view format, std::size_t count,
+                                  std::uint64_t max_bytes = max_transfer_bytes);
 
 // Writes the transfer last checked. Precondition: check_transfer found no fault in it.
 void write_transfer(const TransferItems& items, const Destination& destination);
