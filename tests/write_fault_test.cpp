@@ -63,9 +63,10 @@ const std::vector<Fault>& faults() {
       {"name_is_a_directory", "adir", {.directories = {"adir"}}, Needs::nothing,
        "\"adir\" could not be written: Is a directory."},
       {"full_device", "/dev/full", {}, Needs::nothing, "\"/dev/full\" could not be written: No space left on device."},
-      // Gigabytes of records, of which none can be written: the run ends at the first failed write.
+      // The widest records of 66000 samples that a signal file may hold, 256 MiB of which none can
+      // be written: the run ends at the first failed write.
       {"full_device_under_wide_records", "/dev/full", {}, Needs::nothing,
-       "\"/dev/full\" could not be written: No space left on device.", "(f99999.3)"},
+       "\"/dev/full\" could not be written: No space left on device.", "(f4066.3)"},
       {"unwritable_directory", "ro/sig.dat",
        {.files = {{"ro/sig.dat", earlier}}, .read_only_directories = {"ro"}}, Needs::read_only_directories,
        "\"ro/sig.dat\" could not be written: Permission denied."},

@@ -71,6 +71,18 @@ int main() {
                                                      << " is refused: it is shorter than one sampling interval (" << dt
                                                      << ").");
     }
+    // The ramp fills samples 1 to nq whatever n is, and the periodic part begins at sample nq + 1.
+    if (nq > sample_capacity) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: its quarter period of "
+                                                     << nq << " sampling intervals of " << dt << " is longer than the "
+                                                     << sample_capacity << " samples a signal holds.");
+    }
+    if (nq < 0 && n > nq) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: it holds " << q
+                                                     << " sampling intervals of " << dt
+                                                     << ", and a period of -2 sampling intervals or less would "
+                                                        "begin the triangle before the first sample.");
+    }
 
     ask_number("Amplitude?", amplitude);
 

@@ -18,6 +18,12 @@ inline constexpr std::size_t max_group_depth = 16;
 // edits it repeats are bounded: a million take milliseconds.
 inline constexpr std::int64_t max_edits_without_data = 1'000'000;
 
+// Bounds of one transfer, lest a typed format write gigabytes or keep the run busy: the bytes
+// of its records, line ends included, and the edits it walks (each edit once, a slash and a data
+// edit descriptor once per repeat, a group's closing parenthesis once per pass).
+inline constexpr std::uint64_t max_transfer_bytes = 256 * 1024 * 1024;
+inline constexpr std::uint64_t max_transfer_edits = 10'000'000;
+
 // Console replies. A number needs far fewer characters; a longer value is refused whole.
 inline constexpr std::size_t max_number_length = 100;
 inline constexpr std::size_t max_text_field_width = 1024;  // wider than any text a program reads

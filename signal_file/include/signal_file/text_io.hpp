@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
@@ -45,11 +46,16 @@ void formatted_write(Channel channel, std::string_view format, std::span<const I
 // The samples of a signal as the real items of one transfer.
 void formatted_write(Channel channel, std::string_view format, std::span<const float> reals);
 
-// Ends the run with status 1 unless the format is valid for `count` real items: every data edit
-// descriptor suits a 32-bit float and, when count >= 1, there is at least one. As the values are
-// not known, a scale factor that an E, D or G edit forbids for some finite real is refused too,
-// and records are measured with the longest F0.d fields. Nothing is written.
-void check_real_format(std::string_view format, std::int32_t count);
+// A transfer that would pass max_transfer_bytes or max_transfer_edits (limits.hpp) is refused
+// before it writes anything.
+
+// Ends the run with status 1 unless the format is valid for the `count` samples of a signal file:
+// every data edit descriptor suits a 32-bit float and, when count >= 1, there is at least one. As
+// the values are not known, a scale factor that an E, D or G edit forbids for some finite real is
+// refused too, and records are measured with the longest F0.d fields. After the `bytes_before`
+// bytes that the file holds before the samples, their records may make it max_transfer_bytes
+// long. Nothing is written.
+void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
 
 // One transfer into the text target: positions after the output are blank, and output longer
 // than the target keeps the characters that fit. The target is one record: a format that would

@@ -49,6 +49,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         ++position_;
         continue;
       case NodeKind::group_end: {
+        ++edits_;
         Repeat& group = groups_[depth_ - 1];
         if (--group.left > 0) {
           position_ = group.begin + 1;
@@ -67,6 +68,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         ++reversions_;
         return step_of(Kind::record_end, node);
       case NodeKind::slash:
+        ++edits_;
         count_repeats(node, 1);
         return step_of(Kind::record_end, node);
       case NodeKind::data: {
@@ -74,28 +76,34 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         // Nothing comes between the repeats of one descriptor: they take the next items in one run.
         const auto repeats_left = static_cast<std::size_t>(node.count - node_repeats_done_);
         const auto run = static_cast<std::int32_t>(std::min(repeats_left, items_left));
+        edits_ += static_cast<std::uint64_t>(run);
         count_repeats(node, run);
         return data_step(node, run, scale_, plus_sign_);
       }
       case NodeKind::colon:
         if (items_left == 0) return step_of(Kind::end, node);
+        ++edits_;
         ++position_;
         continue;
       case NodeKind::scale:
+        ++edits_;
         scale_ = node.count;
         ++position_;
         continue;
       case NodeKind::sign_plus:
       case NodeKind::sign_default:
+        ++edits_;
         plus_sign_ = node.kind == NodeKind::sign_plus;
         ++position_;
         continue;
       case NodeKind::literal:
+        ++edits_;
         ++position_;
         return literal_step(node, format_.text_of(node));
       case NodeKind::skip:
       case NodeKind::tab:
       case NodeKind::tab_left:
+        ++edits_;
         ++position_;
         return step_of(node.kind == NodeKind::skip  ? Kind::skip
                        : node.kind == NodeKind::tab ? Kind::tab

@@ -43,6 +43,10 @@ class FormatWalker {
   // reverted part in the modes the one before it ended with, which are the same.
   std::size_t reversions() const { return reversions_; }
 
+  // The edits walked so far: each edit once, a slash and a data edit descriptor once per repeat
+  // and a group's closing parenthesis once per pass, as the parser counts the edits of a group.
+  std::uint64_t edits() const { return edits_; }
+
  private:
   struct Repeat {
     std::size_t begin;
@@ -60,6 +64,7 @@ class FormatWalker {
   std::int32_t scale_ = 0;
   bool plus_sign_ = false;
   std::size_t reversions_ = 0;
+  std::uint64_t edits_ = 0;
 };
 
 }  // namespace signal_file::detail

@@ -52,11 +52,12 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
   transfer(format, detail::TransferItems(reals), output_channel(channel));
 }
 
-void check_real_format(std::string_view format, std::int32_t count) {
+void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
   parse(format);
   const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
-  if (const detail::TransferFault fault = engine_transfer.check_reals(items)) {
-    detail::report_transfer_fault(format, fault);
+  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
+  if (const detail::TransferFault fault = engine_transfer.check_reals(items, max_bytes)) {
+    detail::report_transfer_fault(format, fault, detail::TransferOf::signal_samples);
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view default_format = "(8f9.3)";
 constexpr std::string_view confirmation_format = "('Signal is written into file ',a10/' format: ',a20)";
 constexpr std::string_view header_format = "(i10,a20,3f10.3,2i5,a10)";
+constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three items
 constexpr std::string_view text_format = "(a)";
 
 std::string_view leading(std::string_view text, std::size_t length, std::string_view what) {
@@ -39,7 +40,10 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
   FixedText<format_length> work_format(default_format);
   if (requested_format.front() == '(') {
     work_format.assign(requested_format);
-    check_real_format(work_format, sample_count);
+    // The lines before the samples, each with its line end, count toward the file's bound.
+    const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
+    const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
+    check_real_format(work_format, sample_count, bytes_before);
   }
   formatted_write(Channel::console_output, confirmation_format, {file_name, work_format});
   // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a

@@ -47,10 +47,25 @@ void append_scale_factor_range(Sentence& sentence, std::int32_t digits) {
   }
 }
 
+// "the format "(f1.0,99999/)" is refused: for 120000 samples it would make a signal file of
+// more than 268435456 bytes (256 MiB)."
+Sentence bound_passed(std::string_view format, const TransferFault& fault, TransferOf items) {
+  static_assert(max_transfer_bytes == 268'435'456 && max_transfer_edits == 10'000'000, "the bounds are quoted below");
+  const bool samples = items == TransferOf::signal_samples;
+  Sentence sentence = the_format(format);
+  sentence << " is refused: for " << fault.item_count << (samples ? " samples" : " items");
+  if (fault.kind == TransferFault::Kind::too_many_edits) return sentence << " it would take more than 10000000 edits.";
+  return sentence << (samples ? " it would make a signal file of more than" : " its records would pass")
+                  << " 268435456 bytes (256 MiB).";
+}
+
 }  // namespace
 
-void report_transfer_fault(std::string_view format, const TransferFault& fault) {
+void report_transfer_fault(std::string_view format, const TransferFault& fault, TransferOf items) {
   using Kind = TransferFault::Kind;
+  if (fault.kind == Kind::too_many_bytes || fault.kind == Kind::too_many_edits) {
+    fail_run(ExitStatus::reply_refused, bound_passed(format, fault, items));
+  }
   if (fault.kind == Kind::second_internal_record) {
     Sentence sentence = the_format(format);
     report_failed_check(sentence << " begins a second record at column " << fault.column
@@ -71,7 +86,9 @@ void report_transfer_fault(std::string_view format, const TransferFault& fault) 
       sentence << "a record of at most 100000 characters was expected";
       break;
     case Kind::none:
-    case Kind::second_internal_record: break;
+    case Kind::second_internal_record:
+    case Kind::too_many_bytes:
+    case Kind::too_many_edits: break;
   }
   fail_run(ExitStatus::reply_refused, sentence << ".");
 }

@@ -45,39 +45,58 @@ std::size_t MeasuringSink::field_length(const DataEdit& edit, const Item& item) 
   return text_field_length(edit, item.text);
 }
 
-TransferFault MeasuringSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                                        std::size_t end) {
+// A bound concerns the whole format and every item.
+Flow MeasuringSink::bound_passed(TransferCost::Passed passed) {
+  if (passed == Fault::none) return Flow::go_on;
+  TransferFault fault = fault_at(passed, 1, 0);
+  fault.item_count = item_count_;
+  return stop(fault);
+}
+
+Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
+                               std::size_t end) {
   values_checked_ = true;
   while (next < end) {
     const Item item = items[next++];
-    if (const TransferFault fault = item_fault(step, item, next)) return fault;
-    if (!place(field_length(step.edit, item))) return fault_at(Fault::record_length, step.column, next);
+    if (const TransferFault fault = item_fault(step, item, next)) return stop(fault);
+    if (!place(field_length(step.edit, item))) return stop(fault_at(Fault::record_length, step.column, next));
   }
-  return {};
+  return Flow::go_on;
 }
 
-TransferFault MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                                        std::size_t end) {
+Flow MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
+                               std::size_t end) {
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (real_edit_allowed_for_every_value(step.edit)) {
     const std::size_t fitting = std::min(end - next, extent_.fields_that_fit(width));
     extent_.advance(fitting * width);
     next += fitting;
-    if (next == end) return {};
-    return fault_at(Fault::record_length, step.column, next + 1);
+    if (next == end) return Flow::go_on;
+    return stop(fault_at(Fault::record_length, step.column, next + 1));
   }
   values_checked_ = true;
   while (next < end) {
-    if (!real_edit_allowed(step.edit, items.real(next++))) return scale_factor_fault(step, next);
-    if (!place(width)) return fault_at(Fault::record_length, step.column, next);
+    if (!real_edit_allowed(step.edit, items.real(next++))) return stop(scale_factor_fault(step, next));
+    if (!place(width)) return stop(fault_at(Fault::record_length, step.column, next));
   }
-  return {};
+  return Flow::go_on;
 }
 
-Flow MeasuringSink::revert(const Cycle& cycle, const TransferItems& /*items*/, std::size_t& /*next*/) {
-  const bool found_all = cycle.repeats && !values_checked_;
+Flow MeasuringSink::place_text(const FormatStep& step) {
+  if (place(step.text.size())) return Flow::go_on;
+  return stop(fault_at(Fault::record_length, step.column, 0));
+}
+
+// An internal transfer has one record only.
+Flow MeasuringSink::end_record(const FormatStep& step) {
+  if (internal_) return stop(fault_at(Fault::second_internal_record, step.column, 0));
+  return bound_passed(cost_.record_ended(extent_.length));
+}
+
+Flow MeasuringSink::revert(const Cycle& cycle, const TransferItems& items, std::size_t& next) {
+  const bool count_cycles = !values_checked_;
   values_checked_ = false;
-  return found_all ? Flow::done : Flow::go_on;
+  return bound_passed(cost_.reverted(cycle.repeats, next, items.size(), edits_, count_cycles));
 }
 
 }  // namespace signal_file::detail

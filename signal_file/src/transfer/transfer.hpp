@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "edit_real.hpp"
@@ -26,18 +27,21 @@ class Transfer {
   TransferFault parse(std::string_view format);
 
   // Walks the format over the items as write would, writing nothing: the first fault, or none.
+  // The records may hold max_transfer_bytes, line ends included.
   TransferFault check(const TransferItems& items, const Destination& destination);
 
-  // As check, for count reals not yet known: also every data edit descriptor must suit a real,
-  // and the largest real stands in for each value, as it takes the E form of G and the longest
-  // F0.d field.
-  TransferFault check_reals(std::size_t count);
+  // As check, for count reals not yet known, whose records may hold max_bytes: also every data
+  // edit descriptor must suit a real, and the largest real stands in for each value, as it takes
+  // the E form of G and the longest F0.d field.
+  TransferFault check_reals(std::size_t count, std::uint64_t max_bytes = max_transfer_bytes);
 
   // Writes the records of the items to the destination. Precondition: check found no fault in
   // the same items for the same destination.
   void write(const TransferItems& items, const Destination& destination);
 
  private:
+  TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
+
   ParsedFormat format_;
   Record record_;
   // The widest field is F0.d of the largest d under the largest kP; a field longer than a record

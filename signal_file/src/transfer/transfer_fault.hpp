@@ -19,6 +19,8 @@ struct TransferFault {
     no_data_to_revert,       // items are left, and the part reversion repeats has no data edit descriptor
     record_length,           // a record would pass max_record_length at column
     second_internal_record,  // an internal write would begin a second record at column
+    too_many_bytes,          // the records would pass the transfer's bound on bytes
+    too_many_edits,          // the walk would pass max_transfer_edits
   };
   Kind kind = Kind::none;
   std::int32_t column = 0;
@@ -26,6 +28,7 @@ struct TransferFault {
   Item::Kind item_kind = Item::Kind::real;
   std::int32_t digits = 0;  // d of the edit whose scale factor is out of range
   std::string_view expected;
+  std::size_t item_count = 0;  // of a transfer that would pass a bound
   explicit operator bool() const { return kind != Kind::none; }
 };
 

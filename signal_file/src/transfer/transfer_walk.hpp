@@ -4,13 +4,17 @@
 // edits, and a sink does what the other steps make, in that record. The MeasuringSink finds the
 // first fault before output; the WritingSink assembles the records and hands them on.
 //
-// A sink offers, for the data step over items [next, end), each of which it takes in turn:
-//   TransferFault edit_items(const FormatStep&, const TransferItems&, std::size_t& next, std::size_t end);
-//   TransferFault edit_reals(...);  the same for a run of reals (is_real_run)
-//   bool place_text(std::string_view text);  false when the text does not fit the record
-//   Flow end_record();  the record is complete; the walk clears it next
+// A sink offers these, each telling the walk to go on or that the transfer is done; a sink done
+// at a fault gives it by fault():
+//   Flow step_taken(std::uint64_t edits);  after every step, with the edits walked so far
+//   Flow edit_items(const FormatStep&, const TransferItems&, std::size_t& next, std::size_t end);
+//   Flow edit_reals(...);  the same for a run of reals (is_real_run)
+//                          both edit items [next, end), next ending past the last one edited
+//   Flow place_text(const FormatStep&);  a literal
+//   Flow end_record(const FormatStep&);  the record is complete; the walk clears it next
 //   Flow revert(const Cycle&, const TransferItems&, std::size_t& next);  format control reverted
-//   void end_transfer();
+//   Flow end_transfer();
+//   TransferFault fault() const;
 
 #include <cstddef>
 
@@ -22,7 +26,6 @@
 
 namespace signal_file::detail {
 
-// What a sink tells the walk: go on, or the transfer is done.
 enum class Flow { go_on, done };
 
 // What the walk met since format control last reverted.
@@ -40,12 +43,9 @@ inline bool is_real_run(const FormatStep& step, const TransferItems& items) {
   return items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) && step.edit.width > 0;
 }
 
-// Walks the format over the items into the record, the sink's first fault, or none. An internal
-// transfer has one record only: a second is a fault.
+// Walks the format over the items into the record: the sink's first fault, or none.
 template <typename Sink>
-TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& items, bool internal, Record& record,
-                            Sink& sink) {
-  using Fault = TransferFault::Kind;
+TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& items, Record& record, Sink& sink) {
   using Step = FormatStep::Kind;
   FormatWalker walker(format);
   record.clear();
@@ -54,26 +54,23 @@ TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& ite
   Cycle cycle;
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
+    if (sink.step_taken(walker.edits()) == Flow::done) return sink.fault();
     if (step.kind != Step::record_end) ++cycle.steps;
+    Flow flow = Flow::go_on;
     switch (step.kind) {
       case Step::data: {
         const std::size_t end = next + static_cast<std::size_t>(step.count);
         const bool real_run = is_real_run(step, items);
         cycle.run = real_run ? step : FormatStep{};
-        const TransferFault fault =
-            real_run ? sink.edit_reals(step, items, next, end) : sink.edit_items(step, items, next, end);
-        if (fault) return fault;
+        flow = real_run ? sink.edit_reals(step, items, next, end) : sink.edit_items(step, items, next, end);
         break;
       }
-      case Step::literal:
-        if (!sink.place_text(step.text)) return fault_at(Fault::record_length, step.column, 0);
-        break;
+      case Step::literal: flow = sink.place_text(step); break;
       case Step::skip: record.extent.skip(step.count); break;
       case Step::tab: record.extent.tab(step.count); break;
       case Step::tab_left: record.extent.tab_left(step.count); break;
       case Step::record_end:
-        if (internal) return fault_at(Fault::second_internal_record, step.column, 0);
-        if (sink.end_record() == Flow::done) return {};
+        if (sink.end_record(step) == Flow::done) return sink.fault();
         record.clear();
         if (walker.reversions() == reversions) {
           ++cycle.steps;
@@ -81,12 +78,15 @@ TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& ite
         }
         reversions = walker.reversions();
         cycle.repeats = reversions >= 2;
-        if (sink.revert(cycle, items, next) == Flow::done) return {};
+        flow = sink.revert(cycle, items, next);
         cycle = {};
         break;
-      case Step::end: sink.end_transfer(); return {};
-      case Step::no_data_to_revert: return fault_at(Fault::no_data_to_revert, step.column, next + 1);
+      case Step::end:
+        sink.end_transfer();
+        return sink.fault();
+      case Step::no_data_to_revert: return fault_at(TransferFault::Kind::no_data_to_revert, step.column, next + 1);
     }
+    if (flow == Flow::done) return sink.fault();
   }
 }
 

@@ -29,20 +29,19 @@ std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& ite
   return {field_.data(), length};
 }
 
-bool WritingSink::place_text(std::string_view text) {
+void WritingSink::put(std::string_view text) {
   if (!record_.extent.fits(text.size())) report_outgrown_record();
   record_.put(text);
-  return true;
 }
 
-TransferFault WritingSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                                      std::size_t end) {
-  while (next < end) place_text(edited_field(step.edit, items[next++]));
-  return {};
+Flow WritingSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
+                             std::size_t end) {
+  while (next < end) put(edited_field(step.edit, items[next++]));
+  return Flow::go_on;
 }
 
-TransferFault WritingSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                                      std::size_t end) {
+Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
+                             std::size_t end) {
   const auto width = static_cast<std::size_t>(step.edit.width);
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();
@@ -52,7 +51,7 @@ TransferFault WritingSink::edit_reals(const FormatStep& step, const TransferItem
   }
   record_.extent.advance(width * count);
   next = end;
-  return {};
+  return Flow::go_on;
 }
 
 void WritingSink::emit() {
@@ -67,7 +66,7 @@ void WritingSink::emit() {
   std::fill(target.begin() + static_cast<std::ptrdiff_t>(kept), target.end(), ' ');
 }
 
-Flow WritingSink::end_record() {
+Flow WritingSink::end_record(const FormatStep& /*step*/) {
   emit();
   return destination_.channel->error() != 0 ? Flow::done : Flow::go_on;
 }

@@ -4,6 +4,7 @@
 // that does not fit is a failed check of the library itself.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -29,20 +30,29 @@ class WritingSink {
   WritingSink(Record& record, std::span<char> field, const Destination& destination)
       : record_(record), field_(field), destination_(destination) {}
 
-  TransferFault edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end);
+  Flow step_taken(std::uint64_t /*edits*/) { return Flow::go_on; }
+  Flow edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end);
   // Each field is written in place in the record.
-  TransferFault edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end);
-  bool place_text(std::string_view text);
+  Flow edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end);
+  Flow place_text(const FormatStep& step) {
+    put(step.text);
+    return Flow::go_on;
+  }
   // Once a write has failed, the rest of the transfer is lost too: the failure is reported when
   // the file is closed, without formatting what can no longer be written.
-  Flow end_record();
+  Flow end_record(const FormatStep& step);
   // Once the cycle repeats and is one run of reals, the rest of the records are made without
   // walking the format, each straight in the channel's buffer where it takes them so.
   Flow revert(const Cycle& cycle, const TransferItems& items, std::size_t& next);
-  void end_transfer() { emit(); }
+  Flow end_transfer() {
+    emit();
+    return Flow::done;
+  }
+  TransferFault fault() const { return {}; }
 
  private:
   std::string_view edited_field(const DataEdit& edit, const Item& item);
+  void put(std::string_view text);
   void emit();
   void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next);
 
