@@ -102,7 +102,7 @@ class Reading {
   }
 
   bool read_header(std::string_view record) {
-    const std::int32_t line = records_.line();
+    const std::int32_t line = header_line_ = records_.line();
     if (!header_count(record, contents_.sample_count)) {
       refuse(line, 1) << "a sample count of at most 120000 was expected";
       return false;
@@ -154,7 +154,7 @@ class Reading {
         refuse(0, 0, sample) << "the file could not be read: " << std::strerror(errno);
         break;
       case InputFault::Kind::no_data_to_revert:
-        refuse(fault.line, fault.column, sample)
+        refuse(header_line_, static_cast<std::int32_t>(format_start) + 1, sample)
             << "the format has no data edit descriptor to repeat for sample " << sample;
         break;
       case InputFault::Kind::none: break;
@@ -165,6 +165,7 @@ class Reading {
   SignalFileContents& contents_;
   ReadRefusal refusal_;
   detail::ParsedFormat format_;
+  std::int32_t header_line_ = 0;
 };
 
 ReadRefusal read_records(RecordReader& records, std::string_view name, SignalFileContents& contents) {
