@@ -32,8 +32,8 @@ void write_file(const fs::path& path, std::string_view bytes) {
 }
 
 // The child: standard streams from and to files, the work directory as current directory.
-[[noreturn]] void exec_program(const char* program, const char* work, const char* in, const char* out,
-                               const char* err) {
+[[noreturn]] void exec_program(const char* program, const std::vector<std::string>& arguments, const char* work,
+                               const char* in, const char* out, const char* err) {
   const int in_fd = ::open(in, O_RDONLY);
   const int out_fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int err_fd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -42,8 +42,10 @@ void write_file(const fs::path& path, std::string_view bytes) {
     ::_exit(127);
   }
   ::alarm(time_limit_seconds);
-  char* const argv[] = {const_cast<char*>(program), nullptr};
-  ::execv(program, argv);
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program, argv.data());
   ::_exit(127);
 }
 
@@ -100,6 +102,11 @@ bool read_only_directories_hold() {
 }
 
 ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before) {
+  return run_program(program_path, {}, input, before);
+}
+
+ProgramRun run_program(const std::string& program_path, const std::vector<std::string>& arguments,
+                       std::string_view input, const DirectoryContents& before) {
   const test_files::ScratchDirectory scratch_directory("program_run");
   const fs::path& scratch = scratch_directory.path();
   const fs::path work = scratch / "work";
@@ -125,7 +132,7 @@ ProgramRun run_program(const std::string& program_path, std::string_view input, 
 
   const pid_t child = ::fork();
   if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (child == 0) exec_program(program_path.c_str(), work_text.c_str(), in.c_str(), out.c_str(), err.c_str());
+  if (child == 0) exec_program(program_path.c_str(), arguments, work_text.c_str(), in.c_str(), out.c_str(), err.c_str());
 
   ProgramRun run;
   run.exit_status = wait_for(child);

@@ -56,6 +56,9 @@ struct ProgramRun {
 };
 
 ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before = {});
+// The same with command-line arguments after the program's name.
+ProgramRun run_program(const std::string& program_path, const std::vector<std::string>& arguments,
+                       std::string_view input, const DirectoryContents& before = {});
 
 // The lines joined, each one's final '|' replaced by a line end: records({"ab  |", "|"}) is "ab  \n\n".
 std::string records(std::initializer_list<std::string_view> lines);
