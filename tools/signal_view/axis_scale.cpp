@@ -8,14 +8,15 @@
 namespace signal_view {
 namespace {
 
-constexpr int wanted_intervals = 5;
-
+// The largest step of 1, 2 or 5 times a power of ten that still cuts the range into five or more.
 double nice_step(double range) {
-  const double raw = range / wanted_intervals;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double residual = raw / magnitude;
-  const double factor = residual <= 1.0 ? 1.0 : residual <= 2.0 ? 2.0 : residual <= 5.0 ? 5.0 : 10.0;
-  return factor * magnitude;
+  constexpr double least_intervals = 5;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(range / least_intervals)));
+  double step = magnitude;
+  for (const double factor : {2.0, 5.0, 10.0}) {
+    if (range / (factor * magnitude) >= least_intervals * (1 - 1e-9)) step = factor * magnitude;
+  }
+  return step;
 }
 
 bool exponent_form(const AxisScale& scale) {

@@ -13,7 +13,7 @@ struct AxisScale {
   int decimals = 0;   // that the tick labels need
 };
 
-// Ticks every step, some 5 to 10 of them, between minimum and maximum. widened: the range grows
+// Ticks every step, six to eleven of them, between minimum and maximum. widened: the range grows
 // to the ticks around the values (an amplitude axis); else it is the values' range (a time
 // axis). An empty range is widened around its value: a flat 0 gets -1 to 1, 0 in the middle.
 AxisScale axis_scale(double minimum, double maximum, bool widened);
