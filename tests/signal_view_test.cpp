@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "program_harness.hpp"
+#include "scratch_directory.hpp"
 
 namespace {
 
@@ -115,6 +119,32 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
     EXPECT_EQ(run.standard_error, c.message);
     EXPECT_EQ(run.standard_output, "") << c.message;
     EXPECT_EQ(run.files, before) << c.message;
+  }
+}
+
+// Whatever a title or comment holds, the picture is well-formed XML (checked by xmllint, from
+// libxml2-utils, which .ci/install-deps installs).
+TEST(SignalView, EveryPictureParsesAsXml) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  const test_files::ScratchDirectory scratch("signal_view_xml");
+  const FileMap files = {
+      {"example.dat", example_file},
+      {"flat.dat", flat_file},
+      {"marks.dat", "<b>&amp; \"x\" 'y' \x01\xff\xc3\n% a < b && c > d \xe2\x82\xac\n         2(2f5.1)                  -0.500\n  1.0  NaN\n"},
+      {"empty.dat", "no samples\n         0(8f9.3)                   1.000\n\n"},
+      {"long.dat", "long\n      3000(3000f1.0)               0.001\n" + [] {
+         std::string digits;
+         for (int i = 0; i < 3000; ++i) digits += static_cast<char>('0' + i % 10);
+         return digits + "\n";
+       }()},
+  };
+  for (const auto& [name, text] : files) {
+    const std::filesystem::path data = scratch.path() / name;
+    std::ofstream(data, std::ios::binary) << text;
+    const std::string svg = (scratch.path() / (name + ".svg")).string();
+    const auto run = run_program(PROGRAM_PATH, {"plot", data.string(), "-o", svg}, "");
+    ASSERT_EQ(run.exit_status, 0) << name << ": " << run.standard_error;
+    EXPECT_EQ(std::system(("xmllint --noout " + svg).c_str()), 0) << name;
   }
 }
 

@@ -172,12 +172,13 @@ void SvgPlot::add_panel(std::string_view name, const signal_file::SignalFileCont
                         trimmed(contents.comments.all()[static_cast<std::size_t>(i)]));
   }
   svg += axes(layout, map, time, amplitude, axis);
+  // The frame goes under the trace, so that a trace along an edge shows.
+  svg += "<rect x=\"" + at(plot_area_left) + "\" y=\"" + at(layout.plot_top) + "\" width=\"" + at(plot_area_width) +
+         "\" height=\"" + at(plot_area_height) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
   if (has_figures) {
     svg += count > static_cast<std::size_t>(plot_area_width) ? envelope_band(samples, map, last_time < first_time)
                                                              : sample_line(samples, map, axis);
   }
-  svg += "<rect x=\"" + at(plot_area_left) + "\" y=\"" + at(layout.plot_top) + "\" width=\"" + at(plot_area_width) +
-         "\" height=\"" + at(plot_area_height) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
   svg += text_element(plot_area_left + plot_area_width, layout.axis_title_baseline,
                       "font-size=\"" + at(label_font_size) + "\" text-anchor=\"end\" fill=\"" + std::string(note_colour) +
                           "\"",
