@@ -41,8 +41,7 @@ TEST_F(ReadSignalFile, ReadsTheExampleFile) {
   EXPECT_EQ(contents.sample_count, 10);
   EXPECT_EQ(contents.format.view(), "(8f9.3)             ");
   EXPECT_EQ(contents.sampling_interval, 1.5f);
-  EXPECT_EQ(samples_of(contents),
-            (std::vector<float>{1.0f, 2.5f, 4.0f, 5.5f, 7.0f, 5.5f, 4.0f, 2.5f, 1.0f, -1.25f}));
+  EXPECT_EQ(samples_of(contents), (std::vector<float>{1.0f, 2.5f, 4.0f, 5.5f, 7.0f, 5.5f, 4.0f, 2.5f, 1.0f, -1.25f}));
 }
 
 TEST_F(ReadSignalFile, ReadsFromAFileAndFromAStream) {
@@ -63,7 +62,8 @@ TEST_F(ReadSignalFile, ReadsFromAFileAndFromAStream) {
 }
 
 TEST_F(ReadSignalFile, ACountOfZeroOrLessReadsNoSamples) {
-  for (const std::string_view header : {"         0(8f9.3)                  1.500", "        -7(8f9.3)                  1.500"}) {
+  for (const std::string_view header :
+       {"         0(8f9.3)                  1.500", "        -7(8f9.3)                  1.500"}) {
     ASSERT_FALSE(read_text("title\n" + std::string(header) + "\n\n")) << header;
     EXPECT_TRUE(samples_of(contents).empty());
   }
@@ -89,7 +89,8 @@ TEST_F(ReadSignalFile, CommentLinesRunUpToTheHeaderRecord) {
 }
 
 TEST_F(ReadSignalFile, ReadsWhatTheProgramsWriteInOtherFormats) {
-  ASSERT_FALSE(read_text("t\n         4(1p,2g12.4e1,/)            NaN\n   15.00    -0.2250    \n\n        NaN   -Infinity\n"));
+  ASSERT_FALSE(
+      read_text("t\n         4(1p,2g12.4e1,/)            NaN\n   15.00    -0.2250    \n\n        NaN   -Infinity\n"));
   EXPECT_TRUE(std::isnan(contents.sampling_interval));
   const std::vector<float> samples = samples_of(contents);
   ASSERT_EQ(samples.size(), 4u);
@@ -118,10 +119,12 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
   const RefusalCase cases[] = {
       {"", 1, 1, 0, "a title line was expected, but the file is empty"},
       {"title\n% c\n", 3, 1, 0, "a header record was expected: a sample count right-aligned in columns 1-10"},
-      {"title\n" + sixty_five_comments + header, 66, 1, 0, "a header record was expected after at most 64 comment lines"},
+      {"title\n" + sixty_five_comments + header, 66, 1, 0,
+       "a header record was expected after at most 64 comment lines"},
       {"title\n    120001(8f9.3)\n", 2, 1, 0, "a sample count of at most 120000 was expected"},
       {"title\n9999999999(8f9.3)\n", 2, 1, 0, "a sample count of at most 120000 was expected"},
-      {"title\n         1(8f9.3\n", 2, 17, 0, "the format is invalid here: a comma or a closing parenthesis was expected"},
+      {"title\n         1(8f9.3\n", 2, 17, 0,
+       "the format is invalid here: a comma or a closing parenthesis was expected"},
       {"title\n         1(8i9)\n", 2, 13, 0, "the format cannot read the samples here: an F, E, EN, ES, D or G edit"},
       {"title\n         1(f0.3)\n", 2, 12, 0, "the format cannot read the samples here: a positive width was expected"},
       {"title\n         1(8f9.3)             1.5.3\n", 2, 31, 0, "the sampling interval is not a number"},
@@ -130,9 +133,11 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
       {"title\n" + header + "  1.0  2.0  x.0\n", 3, 11, 3, "sample 3 is not a number: \"x.0\""},
       {"title\n" + header, 3, 1, 1, "sample 1 of 3 was expected, but the file ends"},
       {"title\n         4(3f5.1)\n  1.0  2.0  3.0\n", 4, 1, 4, "sample 4 of 4 was expected, but the file ends"},
-      {"title\n" + header + std::string(100'001, ' ') + "\n", 3, 1, 1, "a line of at most 100000 characters was expected for sample 1"},
+      {"title\n" + header + std::string(100'001, ' ') + "\n", 3, 1, 1,
+       "a line of at most 100000 characters was expected for sample 1"},
       {std::string(100'001, 't') + "\n", 1, 1, 0, "a line of at most 100000 characters was expected"},
-      {"title\n         2(f5.1,(1x))\n  1.0\n", 2, 11, 2, "the format has no data edit descriptor to repeat for sample 2"},
+      {"title\n         2(f5.1,(1x))\n  1.0\n", 2, 11, 2,
+       "the format has no data edit descriptor to repeat for sample 2"},
   };
   for (const RefusalCase& c : cases) {
     const ReadRefusal refusal = read_text(c.text);

@@ -134,8 +134,12 @@ std::string decimal_written(const detail::DataEdit& edit, float value) {
       break;
     }
     case DataDescriptor::g: {
-      const detail::RealEdit real{.descriptor = detail::RealDescriptor::g, .width = edit.width, .digits = d,
-                                  .exponent_digits = edit.exponent_digits, .scale = k, .plus_sign = edit.plus_sign};
+      const detail::RealEdit real{.descriptor = detail::RealDescriptor::g,
+                                  .width = edit.width,
+                                  .digits = d,
+                                  .exponent_digits = edit.exponent_digits,
+                                  .scale = k,
+                                  .plus_sign = edit.plus_sign};
       const std::int64_t places = detail::g_f_form_places(real, value);
       if (places != detail::g_takes_e_form) {
         return printed("%.*f", static_cast<int>(places), value) + "e" + std::to_string(-k);
@@ -156,7 +160,8 @@ std::vector<detail::DataEdit> edits_of(const std::string& format, std::size_t co
   std::vector<detail::DataEdit> edits;
   while (edits.size() < count) {
     const detail::FormatStep step = walker.next_step(count - edits.size());
-    if (step.kind == detail::FormatStep::Kind::data) edits.insert(edits.end(), static_cast<std::size_t>(step.count), step.edit);
+    if (step.kind == detail::FormatStep::Kind::data)
+      edits.insert(edits.end(), static_cast<std::size_t>(step.count), step.edit);
     if (step.kind == detail::FormatStep::Kind::end) break;
   }
   return edits;
@@ -217,9 +222,10 @@ TEST_F(RoundTrip, EverySampleReadsBackAsTheDecimalWritten) {
       // Only a field of asterisks, which the writer makes of a value that does not fit, is refused.
       ASSERT_TRUE(refusal.reason.view().find("asterisks") != std::string_view::npos) << refusal.reason.view();
       const std::vector<std::string> lines = program_harness::lines_of(file);
-      const std::string field = lines.at(static_cast<std::size_t>(refusal.line - 1))
-                                    .substr(static_cast<std::size_t>(refusal.column - 1),
-                                            static_cast<std::size_t>(edits.at(static_cast<std::size_t>(refusal.sample - 1)).width));
+      const std::string field =
+          lines.at(static_cast<std::size_t>(refusal.line - 1))
+              .substr(static_cast<std::size_t>(refusal.column - 1),
+                      static_cast<std::size_t>(edits.at(static_cast<std::size_t>(refusal.sample - 1)).width));
       EXPECT_EQ(field, std::string(field.size(), '*'));
       readable = refusal.sample - 1;
       ++refused_for_asterisks;

@@ -3,10 +3,9 @@
 // Chromium is found (SIGNAL_VIEW_CHROMIUM names one, else chromium-headless-shell or chromium on
 // the PATH); .ci/install-deps installs it. The SVGs must also parse as XML (xmllint).
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +69,8 @@ class Picture {
   int width() const { return width_; }
   int height() const { return height_; }
   Rgba at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
   }
   // Pixels in the rectangle [x0, x1] x [y0, y1] for which the test holds.
@@ -124,10 +124,12 @@ class BrowserPicture : public testing::Test {
     std::string command = chromium_->string() +
                           " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
                           " --disable-component-update --disable-sync --hide-scrollbars"
-                          " --user-data-dir=" + (scratch_.path() / ("profile-" + name)).string();
+                          " --user-data-dir=" +
+                          (scratch_.path() / ("profile-" + name)).string();
     if (::geteuid() == 0) command += " --no-sandbox";
-    command += " --window-size=" + std::to_string(static_cast<int>(plot_document_width)) + "," + std::to_string(height) +
-               " --screenshot=" + png.string() + " file://" + svg.string() + " >/dev/null 2>&1";
+    command += " --window-size=" + std::to_string(static_cast<int>(plot_document_width)) + "," +
+               std::to_string(height) + " --screenshot=" + png.string() + " file://" + svg.string() +
+               " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture(png);
     EXPECT_EQ(picture.width(), static_cast<int>(plot_document_width));
@@ -161,7 +163,8 @@ void expect_texts(const Picture& picture, const PanelLayout& layout) {
       << "comment";
   const int axis = static_cast<int>(layout.axis_title_baseline);
   EXPECT_GT(picture.count(left + 350, axis - 10, left + 490, axis + 3, text_ink), 20) << "time axis title";
-  EXPECT_GT(picture.count(10, static_cast<int>(layout.plot_top), 30, static_cast<int>(layout.plot_bottom), text_ink), 40)
+  EXPECT_GT(picture.count(10, static_cast<int>(layout.plot_top), 30, static_cast<int>(layout.plot_bottom), text_ink),
+            40)
       << "amplitude axis title";
 }
 

@@ -34,7 +34,11 @@ TEST(AxisScale, TicksAtStepsOfOneTwoOrFive) {
       {0.0, 13.5, false, 0.0, 13.5, {"0", "2", "4", "6", "8", "10", "12"}},
       {0.0, 119.999, false, 0.0, 119.999, {"0", "20", "40", "60", "80", "100"}},
       {1.0, 600.0, false, 1.0, 600.0, {"100", "200", "300", "400", "500", "600"}},
-      {0.001, 0.0042, true, 0.001, 0.0045,
+      {0.001,
+       0.0042,
+       true,
+       0.001,
+       0.0045,
        {"0.0010", "0.0015", "0.0020", "0.0025", "0.0030", "0.0035", "0.0040", "0.0045"}},
       {-3e8, 3e8, true, -3e8, 3e8, {"-3e+08", "-2e+08", "-1e+08", "0", "1e+08", "2e+08", "3e+08"}},
       {5.0, 5.0, true, 2.0, 8.0, {"2", "3", "4", "5", "6", "7", "8"}},
@@ -90,7 +94,7 @@ TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotHold) {
       {"\x01tab\tok", "\xEF\xBF\xBDtab\tok"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
       {"\xC3", "\xEF\xBF\xBD"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // an overlong "/"
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong "/"
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
   };

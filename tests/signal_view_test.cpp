@@ -49,9 +49,10 @@ program_harness::ProgramRun view(const std::vector<std::string>& arguments, std:
 TEST(SignalView, InfoShowsABlockPerFile) {
   const auto run = view({"info", "sig1.dat", "flat.dat"});
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  EXPECT_EQ(run.standard_output, example_info +
-                                     "\nfile: flat.dat\ntitle: flat\nsamples: 3\nsampling interval: 0 s\nduration: 0 s\n"
-                                     "minimum: 0\nmaximum: 0\nmean: 0\nRMS: 0\n");
+  EXPECT_EQ(run.standard_output,
+            example_info +
+                "\nfile: flat.dat\ntitle: flat\nsamples: 3\nsampling interval: 0 s\nduration: 0 s\n"
+                "minimum: 0\nmaximum: 0\nmean: 0\nRMS: 0\n");
   EXPECT_EQ(run.standard_error, "");
 }
 
@@ -108,8 +109,10 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
        "signal_view: cannot write no/such/dir/p.svg: No such file or directory.\n"},
       {{}, "signal_view: A subcommand is required; see signal_view --help.\n"},
       {{"info"}, "signal_view: FILE is required; see signal_view --help.\n"},
-      {{"csv", "sig1.dat", "flat.dat"}, "signal_view: The following argument was not expected: flat.dat; see signal_view --help.\n"},
-      {{"plot", "sig1.dat", "--width", "3"}, "signal_view: The following argument was not expected: --width; see signal_view --help.\n"},
+      {{"csv", "sig1.dat", "flat.dat"},
+       "signal_view: The following argument was not expected: flat.dat; see signal_view --help.\n"},
+      {{"plot", "sig1.dat", "--width", "3"},
+       "signal_view: The following argument was not expected: --width; see signal_view --help.\n"},
   };
   FileMap before = inputs;
   before["bad.dat"] = "title\n         2(f9.3)\n";
@@ -130,13 +133,16 @@ TEST(SignalView, EveryPictureParsesAsXml) {
   const FileMap files = {
       {"example.dat", example_file},
       {"flat.dat", flat_file},
-      {"marks.dat", "<b>&amp; \"x\" 'y' \x01\xff\xc3\n% a < b && c > d \xe2\x82\xac\n         2(2f5.1)                  -0.500\n  1.0  NaN\n"},
+      {"marks.dat",
+       "<b>&amp; \"x\" 'y' \x01\xff\xc3\n% a < b && c > d \xe2\x82\xac\n         2(2f5.1)                  -0.500\n  "
+       "1.0  NaN\n"},
       {"empty.dat", "no samples\n         0(8f9.3)                   1.000\n\n"},
-      {"long.dat", "long\n      3000(3000f1.0)               0.001\n" + [] {
-         std::string digits;
-         for (int i = 0; i < 3000; ++i) digits += static_cast<char>('0' + i % 10);
-         return digits + "\n";
-       }()},
+      {"long.dat", "long\n      3000(3000f1.0)               0.001\n" +
+                       [] {
+                         std::string digits;
+                         for (int i = 0; i < 3000; ++i) digits += static_cast<char>('0' + i % 10);
+                         return digits + "\n";
+                       }()},
   };
   for (const auto& [name, text] : files) {
     const std::filesystem::path data = scratch.path() / name;
@@ -151,7 +157,8 @@ TEST(SignalView, EveryPictureParsesAsXml) {
 TEST(SignalView, HelpAndVersion) {
   const auto help = view({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const std::string_view command : {"info", "csv", "plot"}) EXPECT_NE(help.standard_output.find(command), std::string::npos);
+  for (const std::string_view command : {"info", "csv", "plot"})
+    EXPECT_NE(help.standard_output.find(command), std::string::npos);
   const auto plot_help = view({"plot", "--help"});
   EXPECT_NE(plot_help.standard_output.find("-o,--output"), std::string::npos);
   const auto version = view({"--version"});

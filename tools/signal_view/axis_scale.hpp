@@ -10,7 +10,7 @@ struct AxisScale {
   double low = 0.0;   // the value at the axis' start
   double high = 1.0;  // at its end; above low
   std::vector<double> ticks;
-  int decimals = 0;   // that the tick labels need
+  int decimals = 0;  // that the tick labels need
 };
 
 // Ticks every step, six to eleven of them, between minimum and maximum. widened: the range grows

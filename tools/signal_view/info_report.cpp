@@ -25,7 +25,8 @@ std::string info_report(std::string_view name, const signal_file::SignalFileCont
   report += "sampling interval: " + shortest_text(interval) + " s\n";
   report += "duration: " + six_digits_text(double{interval} * count) + " s\n";
   const SignalStatistics figures = statistics_of(contents.samples.all().first(static_cast<std::size_t>(count)));
-  if (figures.not_finite > 0) report += "not finite: " + std::to_string(figures.not_finite) + " samples, left out below\n";
+  if (figures.not_finite > 0)
+    report += "not finite: " + std::to_string(figures.not_finite) + " samples, left out below\n";
   if (figures.count > figures.not_finite) {
     report += "minimum: " + shortest_text(figures.minimum) + "\n";
     report += "maximum: " + shortest_text(figures.maximum) + "\n";

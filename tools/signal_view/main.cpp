@@ -1,7 +1,6 @@
 // signal_view: shows signal files as text (info), as a table (csv) or as a picture (plot).
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -64,8 +63,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   std::vector<std::string> info_files;
-  CLI::App* info_command = app.add_subcommand("info", "Title, comments, sample count, sampling interval, duration, "
-                                                      "minimum, maximum, mean and RMS, a block per file.");
+  CLI::App* info_command = app.add_subcommand("info",
+                                              "Title, comments, sample count, sampling interval, duration, "
+                                              "minimum, maximum, mean and RMS, a block per file.");
   info_command->add_option("FILE", info_files, "Signal files; - for standard input")->required();
 
   std::string csv_file;

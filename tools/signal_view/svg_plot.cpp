@@ -34,8 +34,8 @@ std::string text_element(double x, double y, std::string_view attributes, std::s
 }
 
 std::string line_element(double x1, double y1, double x2, double y2, std::string_view colour) {
-  return "<line x1=\"" + at(x1) + "\" y1=\"" + at(y1) + "\" x2=\"" + at(x2) + "\" y2=\"" + at(y2) +
-         "\" stroke=\"" + std::string(colour) + "\"/>\n";
+  return "<line x1=\"" + at(x1) + "\" y1=\"" + at(y1) + "\" x2=\"" + at(x2) + "\" y2=\"" + at(y2) + "\" stroke=\"" +
+         std::string(colour) + "\"/>\n";
 }
 
 // Where the samples go: time (or sample number) across, amplitude up.
@@ -126,7 +126,8 @@ std::string envelope_band(std::span<const float> samples, const PlotMapping& map
     }
     std::size_t end = first;
     while (end < columns.size() && !columns[end].empty) ++end;
-    for (std::size_t c = first; c < end; ++c) path += (c == first ? "M" : "L") + at(column_x(c)) + "," + at(map.y(columns[c].high));
+    for (std::size_t c = first; c < end; ++c)
+      path += (c == first ? "M" : "L") + at(column_x(c)) + "," + at(map.y(columns[c].high));
     for (std::size_t c = end; c-- > first;) path += "L" + at(column_x(c)) + "," + at(map.y(columns[c].low));
     path += "Z";
     first = end;
@@ -179,10 +180,9 @@ void SvgPlot::add_panel(std::string_view name, const signal_file::SignalFileCont
     svg += count > static_cast<std::size_t>(plot_area_width) ? envelope_band(samples, map, last_time < first_time)
                                                              : sample_line(samples, map, axis);
   }
-  svg += text_element(plot_area_left + plot_area_width, layout.axis_title_baseline,
-                      "font-size=\"" + at(label_font_size) + "\" text-anchor=\"end\" fill=\"" + std::string(note_colour) +
-                          "\"",
-                      name);
+  svg += text_element(
+      plot_area_left + plot_area_width, layout.axis_title_baseline,
+      "font-size=\"" + at(label_font_size) + "\" text-anchor=\"end\" fill=\"" + std::string(note_colour) + "\"", name);
   svg += "</g>\n";
 
   panels_ += svg;
@@ -194,10 +194,14 @@ std::string SvgPlot::document() const {
   const std::string width = at(plot_document_width);
   const std::string height = at(height_);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " +
-         width + " " + height + "\" font-family=\"DejaVu Sans, Liberation Sans, sans-serif\" role=\"img\">\n"
-         "<title>" + xml_escaped(titles_) + "</title>\n"
-         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" + panels_ + "</svg>\n";
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+         "\" font-family=\"DejaVu Sans, Liberation Sans, sans-serif\" role=\"img\">\n"
+         "<title>" +
+         xml_escaped(titles_) +
+         "</title>\n"
+         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" +
+         panels_ + "</svg>\n";
 }
 
 }  // namespace signal_view

@@ -56,7 +56,9 @@ class RecordCursor {
   // The line and column a fault names: of the next record at its start while one is pending.
   std::int32_t line() const { return records_.line() + (pending_records_ > 0 ? 1 : 0); }
   std::int32_t column() const {
-    return pending_records_ > 0 ? 1 : static_cast<std::int32_t>(std::min<std::int64_t>(position_ + 1, std::numeric_limits<std::int32_t>::max()));
+    return pending_records_ > 0 ? 1
+                                : static_cast<std::int32_t>(
+                                      std::min<std::int64_t>(position_ + 1, std::numeric_limits<std::int32_t>::max()));
   }
 
  private:

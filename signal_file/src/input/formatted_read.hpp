@@ -29,9 +29,9 @@ struct InputFault {
     no_data_to_revert,  // items are left, and the part reversion repeats has no data edit descriptor
   };
   Kind kind = Kind::none;
-  std::size_t item = 0;      // from 1
-  std::int32_t line = 0;     // of the record, from the reader
-  std::int32_t column = 0;   // of the field in the record, from 1; of the format node for no_data_to_revert
+  std::size_t item = 0;                // from 1
+  std::int32_t line = 0;               // of the record, from the reader
+  std::int32_t column = 0;             // of the field in the record, from 1; of the format node for no_data_to_revert
   std::array<char, 24> field_chars{};  // the start of the field, for a message
   std::size_t field_length = 0;
 

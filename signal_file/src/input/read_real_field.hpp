@@ -10,10 +10,10 @@ namespace signal_file::detail {
 
 // The modes an input field is read in.
 struct RealInputEdit {
-  std::int32_t width = 1;    // w (> 0): characters past the end of the record read as blanks
-  std::int32_t digits = 0;   // d: without a decimal point the last d digits are the fraction
-  std::int32_t scale = 0;    // k of the kP in force: without an exponent the value is divided by 10^k
-  bool blank_zero = false;   // BZ in force: blanks after the first non-blank are zeros, else ignored
+  std::int32_t width = 1;   // w (> 0): characters past the end of the record read as blanks
+  std::int32_t digits = 0;  // d: without a decimal point the last d digits are the fraction
+  std::int32_t scale = 0;   // k of the kP in force: without an exponent the value is divided by 10^k
+  bool blank_zero = false;  // BZ in force: blanks after the first non-blank are zeros, else ignored
 };
 
 struct RealInput {

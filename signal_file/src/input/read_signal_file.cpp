@@ -1,5 +1,6 @@
 #include "signal_file/read_signal_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -65,8 +66,9 @@ class Reading {
     if (!next(record, "a title line was expected, but the file is empty")) return refusal_;
     contents_.title.assign(record);
     for (;;) {
-      if (!next(record, "a header record was expected: a sample count right-aligned in columns 1-10 and a format "
-                        "beginning with \"(\" in column 11")) {
+      if (!next(record,
+                "a header record was expected: a sample count right-aligned in columns 1-10 and a format "
+                "beginning with \"(\" in column 11")) {
         return refusal_;
       }
       if (is_header(record)) break;
@@ -95,7 +97,9 @@ class Reading {
     switch (records_.next(record)) {
       case RecordStatus::record: return true;
       case RecordStatus::end: refuse(records_.line() + 1, 1) << expected_at_end; break;
-      case RecordStatus::too_long: refuse(records_.line(), 1) << "a line of at most 100000 characters was expected"; break;
+      case RecordStatus::too_long:
+        refuse(records_.line(), 1) << "a line of at most 100000 characters was expected";
+        break;
       case RecordStatus::read_error: refuse(0, 0) << "the file could not be read: " << std::strerror(errno); break;
     }
     return false;
@@ -109,7 +113,8 @@ class Reading {
     }
     contents_.format.assign(record.substr(format_start, format_length));
     if (const detail::FormatFault fault = detail::parse_format(contents_.format, format_)) {
-      refuse(line, static_cast<std::int32_t>(format_start) + fault.column) << "the format is invalid here: " << fault.expected;
+      refuse(line, static_cast<std::int32_t>(format_start) + fault.column)
+          << "the format is invalid here: " << fault.expected;
       return false;
     }
     if (const detail::FormatFault fault = detail::real_input_fault(format_)) {
@@ -121,9 +126,10 @@ class Reading {
     const detail::RealInput input =
         detail::read_real_field(interval, {.width = interval_width, .digits = interval_digits});
     if (input.kind != detail::RealInput::Kind::number) {
-      refuse(line, interval_start + 1) << (input.kind == detail::RealInput::Kind::asterisks
-                                               ? "the sampling interval is a field of asterisks, a value that did not fit"
-                                               : "the sampling interval is not a number");
+      refuse(line, interval_start + 1)
+          << (input.kind == detail::RealInput::Kind::asterisks
+                  ? "the sampling interval is a field of asterisks, a value that did not fit"
+                  : "the sampling interval is not a number");
       return false;
     }
     contents_.sampling_interval = input.value;
