@@ -21,6 +21,7 @@ struct DataEdit {
   std::int32_t scale = 0;   // k of the kP in force
   bool plus_sign = false;   // SP in force
   std::int32_t column = 0;  // of the descriptor in the format text
+  bool blank_zero = false;  // BZ in force: input only
 };
 
 struct FormatStep {
@@ -74,6 +75,7 @@ class FormatWalker {
   std::size_t depth_ = 0;
   std::int32_t scale_ = 0;
   bool plus_sign_ = false;
+  bool blank_zero_ = false;
   std::size_t reversions_ = 0;
   std::uint64_t edits_ = 0;
 };
