@@ -53,8 +53,10 @@ void write_file(const fs::path& path, std::string_view bytes) {
   for (const int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
   if (options.without_unnamed_files && !test_files::refuse_unnamed_files()) ::_exit(127);
   ::alarm(time_limit_seconds);
-  char* const argv[] = {const_cast<char*>(program), nullptr};
-  ::execv(program, argv);
+  std::vector<char*> argv{const_cast<char*>(program)};
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program, argv.data());
   ::_exit(127);
 }
 
@@ -183,6 +185,13 @@ bool read_only_directories_hold() {
   const int fd = ::open((trial.path() / "probe").c_str(), O_WRONLY | O_CREAT, 0600);
   if (fd >= 0) ::close(fd);
   return fd < 0;
+}
+
+ProgramRun run_program(const std::string& program_path, const std::vector<std::string>& arguments,
+                       std::string_view input, const DirectoryContents& before) {
+  RunOptions options;
+  options.arguments = arguments;
+  return run_program(program_path, input, before, options);
 }
 
 ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before,

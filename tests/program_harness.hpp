@@ -86,6 +86,7 @@ struct RunOptions {
   // (SIGCONT), so that the signal finds it writing.
   int signal_while_writing = 0;
   std::size_t bytes_before_signal = 256 << 10;
+  std::vector<std::string> arguments = {};  // after the program's name
 };
 
 struct ProgramRun {
@@ -102,6 +103,9 @@ struct ProgramRun {
 
 ProgramRun run_program(const std::string& program_path, std::string_view input, const DirectoryContents& before = {},
                        const RunOptions& options = {});
+// The same with command-line arguments after the program's name.
+ProgramRun run_program(const std::string& program_path, const std::vector<std::string>& arguments,
+                       std::string_view input, const DirectoryContents& before = {});
 
 // The lines joined, each one's final '|' replaced by a line end: records({"ab  |", "|"}) is "ab  \n\n".
 std::string records(std::initializer_list<std::string_view> lines);

@@ -78,6 +78,7 @@ class SampleBuffer {
     check_index(last, 1, Capacity, "sample");
   }
   std::span<const float> all() const { return samples_; }
+  std::span<float> all() { return samples_; }
 
  private:
   std::array<float, static_cast<std::size_t>(Capacity)> samples_{};

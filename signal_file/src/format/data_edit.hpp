@@ -16,6 +16,7 @@ struct DataEdit {
   std::int32_t exponent_digits = 0;  // e of Ew.dEe; 0 when not given
   std::int32_t scale = 0;            // k of the kP in force
   bool plus_sign = false;            // SP in force
+  bool blank_zero = false;           // BZ in force: input only
 };
 
 // A without w takes the length of its text.

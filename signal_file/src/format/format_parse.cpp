@@ -163,7 +163,9 @@ class Parser {
       }
       case 'B':
         // BN and BZ only concern input.
-        return next_is('N') || next_is('Z') || failed(column(), "BN or BZ was expected");
+        if (next_is('N')) return add(node_of(NodeKind::blank_null, start));
+        if (next_is('Z')) return add(node_of(NodeKind::blank_zero, start));
+        return failed(column(), "BN or BZ was expected");
       default: break;
     }
     if (repeatable) return parse_data(letter, letter_column, count);

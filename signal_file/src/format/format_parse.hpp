@@ -25,6 +25,8 @@ enum class NodeKind : std::uint8_t {
   scale,         // kP: count is k
   sign_plus,     // SP
   sign_default,  // S and SS
+  blank_null,    // BN: blanks in an input field are ignored
+  blank_zero,    // BZ: blanks in an input field after its first non-blank are zeros
 };
 
 struct FormatNode {

@@ -63,6 +63,7 @@ class FormatWalker {
   std::size_t depth_ = 0;
   std::int32_t scale_ = 0;
   bool plus_sign_ = false;
+  bool blank_zero_ = false;
   std::size_t reversions_ = 0;
   std::uint64_t edits_ = 0;
 };
