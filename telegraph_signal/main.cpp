@@ -30,7 +30,7 @@ int main() {
 
   std::int32_t n = 0;
   ask_number("Number of samples?", n);
-  check_sample_count(n, samples);
+  check_sample_count(n, telegraph_signal::Samples::capacity);
 
   float sampling_interval = 0.0f;
   ask_number("Sampling interval?", sampling_interval);
