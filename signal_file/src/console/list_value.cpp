@@ -32,7 +32,7 @@ ListItem first_item(std::string_view line, Refusal malformed) {
   if (token.empty()) return {{}, Refusal::no_value};
   if (token.size() > max_number_length) return {{}, Refusal::too_long};
   const std::size_t star = token.find('*');
-  if (star == token.npos) return {token};
+  if (star == std::string_view::npos) return {token};
   const std::string_view repeat = token.substr(0, star);
   if (!all_digits(repeat)) return {{}, malformed};
   std::int32_t count = 0;

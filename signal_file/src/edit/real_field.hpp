@@ -104,7 +104,7 @@ inline std::int64_t exponent_length(const Exponent& exponent) {
 // Writes the exponent part so that it ends at end; returns where it begins.
 inline char* put_exponent_before(char* end, const Exponent& exponent) {
   if (exponent.digits == 0) return end;
-  std::uint64_t magnitude = static_cast<std::uint64_t>(exponent.value < 0 ? -std::int64_t{exponent.value} : exponent.value);
+  auto magnitude = static_cast<std::uint64_t>(exponent.value < 0 ? -std::int64_t{exponent.value} : exponent.value);
   char* p = put_last_digits(end, magnitude, exponent.digits);
   *--p = exponent.value < 0 ? '-' : '+';
   if (exponent.letter != '\0') *--p = exponent.letter;
