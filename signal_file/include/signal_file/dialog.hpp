@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -26,6 +27,7 @@ void ask_text(std::string_view prompt, FixedText<N>& reply) {
 // Shows the prompt under "(a)" (no leading blank) and reads the operator's number format under "(a20)".
 template <std::size_t N>
 void ask_format(std::string_view prompt, FixedText<N>& requested_format) {
+  static_assert(format_length == 20, "the format is read under (a20)");
   formatted_write(Channel::console_output, "(a)", {prompt});
   text_read(Channel::console_input, "(a20)", requested_format);
 }
