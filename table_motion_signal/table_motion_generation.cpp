@@ -4,8 +4,8 @@
 
 namespace table_motion_signal {
 
-void make_table_motion_pulses(Samples& samples, std::int32_t n, std::int32_t event_interval,
-                              std::int32_t pulse_length, float amplitude) {
+void make_table_motion_pulses(Samples& samples, std::int32_t n, std::int32_t event_interval, std::int32_t pulse_length,
+                              float amplitude) {
   if (pulse_length < 1) return;
   const float pi = signal_file::two_pi() / 2.0f;
   const float r = 1.0f / static_cast<float>(pulse_length);

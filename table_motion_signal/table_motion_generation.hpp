@@ -15,7 +15,7 @@ using Samples = signal_file::TestSignalSamples;
 // sign flipped at every event after the first, f_e 1/2 for the first event and 1 after it. The
 // 32-bit pi is half of two_pi(). Nothing is set when L < 1 or n < 2M. Precondition: L < M, so
 // every pulse ends before sample n.
-void make_table_motion_pulses(Samples& samples, std::int32_t n, std::int32_t event_interval,
-                              std::int32_t pulse_length, float amplitude);
+void make_table_motion_pulses(Samples& samples, std::int32_t n, std::int32_t event_interval, std::int32_t pulse_length,
+                              float amplitude);
 
 }  // namespace table_motion_signal

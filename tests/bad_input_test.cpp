@@ -91,7 +91,10 @@ std::vector<BadReply> number_replies(ReplyKind kind, std::string_view good_answe
       bad("sixty_digits", "1" + std::string(59, '0'),
           refused("\"1" + std::string(39, '0') + "...\"", whole ? beyond_integer : beyond_real)),
       bad("megabyte_of_digits", megabyte_of_digits, refused(long_quote, too_long)),
-      bad("nul_inside", "1\0"s "2", refused(R"("1\x002")", whole ? not_whole : not_number)),
+      bad("nul_inside",
+          "1\0"s
+          "2",
+          refused(R"("1\x002")", whole ? not_whole : not_number)),
       bad("non_utf8", "\xff\xfe", refused(R"("\xff\xfe")", whole ? not_whole : not_number)),
       bad("megabyte_after_value", good + " " + megabyte_of_x, as_good_answer()),
       bad("junk_after_comma", good + ",junk", as_good_answer()),
@@ -155,10 +158,11 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
       std::vector<BadReply> replies = any_text_replies(good, megabyte_of_x);
       replies.push_back(bad("blank", "   ", as_good_answer()));
       replies.push_back(bad("default_format_crlf", "(8f9.3)\r", as_good_answer()));
-      replies.push_back(bad("megabyte_of_parentheses", std::string(1 << 20, '('),
-                            format_refused("\"((((((((((((((((((((\"", "groups nested at most 16 deep were expected.")));
-      replies.push_back(bad("unclosed", "(8f9.3",
-                            format_refused("\"(8f9.3\"", "a comma or a closing parenthesis was expected.")));
+      replies.push_back(
+          bad("megabyte_of_parentheses", std::string(1 << 20, '('),
+              format_refused("\"((((((((((((((((((((\"", "groups nested at most 16 deep were expected.")));
+      replies.push_back(
+          bad("unclosed", "(8f9.3", format_refused("\"(8f9.3\"", "a comma or a closing parenthesis was expected.")));
       replies.push_back({"end_of_input", std::nullopt, "", refused("", input_ended)});
       return replies;
     }
@@ -187,7 +191,8 @@ std::vector<Case> all_cases() {
     for (std::size_t p = 0; p < dialog.prompts.size(); ++p) {
       const Prompt& prompt = dialog.prompts[p];
       const bool number = prompt.kind == ReplyKind::whole_number || prompt.kind == ReplyKind::real;
-      for (BadReply& reply : number ? number_replies(prompt.kind, prompt.answer) : text_replies(prompt.kind, prompt.answer)) {
+      for (BadReply& reply :
+           number ? number_replies(prompt.kind, prompt.answer) : text_replies(prompt.kind, prompt.answer)) {
         cases.push_back({&dialog, p, std::move(reply)});
       }
     }
@@ -240,7 +245,9 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
 }
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.dialog->name << " prompt " << c.prompt + 1 << " " << c.reply.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.dialog->name << " prompt " << c.prompt + 1 << " " << c.reply.name;
+}
 
 class BadInput : public testing::TestWithParam<Case> {};
 
@@ -259,8 +266,7 @@ TEST_P(BadInput, IsRefusedAtItsPromptOrTakenAsTheGoodAnswer) {
       EXPECT_NE(run.standard_error.find(expected.reason), std::string::npos) << run.standard_error;
       EXPECT_NE(run.standard_error.find(expected.quote), std::string::npos) << run.standard_error;
       if (expected.names_prompt) {
-        EXPECT_NE(run.standard_error.find("to \"" + trimmed(dialog.prompts[c.prompt].shown) + "\""),
-                  std::string::npos)
+        EXPECT_NE(run.standard_error.find("to \"" + trimmed(dialog.prompts[c.prompt].shown) + "\""), std::string::npos)
             << run.standard_error;
       }
       EXPECT_EQ(run.standard_output, output_through(dialog, c.prompt));

@@ -255,7 +255,8 @@ TEST(RecordedForms, AScaleFactorBeforeAColonIsAccepted) {
       {"", "write", "(1P:)", {}, "\n"},
   };
   const std::vector<std::optional<std::string>> written = written_by(own, false);
-  for (std::size_t i = 0; i < own.size(); ++i) EXPECT_EQ(visible(*written[i]), visible(own[i].expected)) << own[i].format;
+  for (std::size_t i = 0; i < own.size(); ++i)
+    EXPECT_EQ(visible(*written[i]), visible(own[i].expected)) << own[i].format;
 }
 
 // The longest field each zero width can give a 32-bit real, as the runtime writes them: "-0.140E-44"
@@ -265,11 +266,11 @@ struct Longest {
   std::int32_t length;
 };
 constexpr Longest longest_fields[]{
-    {"(100000e0.3)", 10},        {"(100000d0.3)", 10},      {"(100000es0.3)", 10},   {"(100000en0.3)", 12},
-    {"(100000g0.3)", 10},        {"(100000g0)", 16},        {"(100000e0.9)", 16},    {"(100000e0.10)", 16},
-    {"(100000e0.12)", 18},       {"(100000e0.3e3)", 11},    {"(100000en0.3e4)", 14}, {"(1p,100000e0.3)", 10},
-    {"(-2p,100000e0.3)", 10},    {"(4p,100000e0.3)", 10},   {"(100000z0)", 8},       {"(100000b0)", 32},
-    {"(100000o0)", 11},          {"(100000z0.10)", 10},     {"(100000f0.3)", 44},
+    {"(100000e0.3)", 10},     {"(100000d0.3)", 10},    {"(100000es0.3)", 10},   {"(100000en0.3)", 12},
+    {"(100000g0.3)", 10},     {"(100000g0)", 16},      {"(100000e0.9)", 16},    {"(100000e0.10)", 16},
+    {"(100000e0.12)", 18},    {"(100000e0.3e3)", 11},  {"(100000en0.3e4)", 14}, {"(1p,100000e0.3)", 10},
+    {"(-2p,100000e0.3)", 10}, {"(4p,100000e0.3)", 10}, {"(100000z0)", 8},       {"(100000b0)", 32},
+    {"(100000o0)", 11},       {"(100000z0.10)", 10},   {"(100000f0.3)", 44},
 };
 
 // check_real_format does not know the values: a record of zero widths is measured as if each

@@ -28,6 +28,7 @@ struct PulseCase {
   std::vector<float> expected;  // samples 1 to n; the next is left alone
 };
 
+// clang-format off
 const PulseCase pulse_cases[] = {
     {"worked example: two events, the first at half amplitude", 16, 5, 2, 1.0f,
      {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, -4.371139e-08f, 0.0f, 0.0f, 0.0f, -1.0f, 8.742278e-08f, 0.0f, 0.0f, 0.0f,
@@ -51,6 +52,7 @@ const PulseCase pulse_cases[] = {
     {"no pulse for L = 0", 8, 5, 0, 1.0f, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
     {"no samples", 0, 5, 2, 1.0f, {}},
 };
+// clang-format on
 
 TEST(TableMotionGeneration, MakesHalfSinePulsesAfterEveryEventBitForBit) {
   for (const PulseCase& c : pulse_cases) {

@@ -25,10 +25,11 @@ struct TriangleCase {
   float dt;
   float period;
   float amplitude;
-  std::int32_t np, nh, nq;  // the period's sampling intervals q, q / 2, q / 4, rounded
+  std::int32_t np, nh, nq;      // the period's sampling intervals q, q / 2, q / 4, rounded
   std::vector<float> expected;  // samples 1 to max(n, nq); the next is left alone
 };
 
+// clang-format off
 const TriangleCase triangle_cases[] = {
     {"worked example", 12, 1.0f, 8.0f, 1.0f, 8, 4, 2,
      {0.0f, 0.5f, 0.5f, 0.0f, -0.5f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f}},
@@ -57,6 +58,7 @@ const TriangleCase triangle_cases[] = {
      {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f}},
     {"no samples: the ramp alone", 0, 1.0f, 8.0f, 1.0f, 8, 4, 2, {0.0f, 0.5f}},
 };
+// clang-format on
 
 TEST(TriangleGeneration, MakesTheRampThenThePeriodicPartBitForBit) {
   for (const TriangleCase& c : triangle_cases) {

@@ -75,7 +75,8 @@ inline NarrowScaled drop_digit(const NarrowScaled& scaled) {
 
 // Branch-free: which way a value rounds is as good as random.
 inline std::uint64_t round_half_even(std::uint64_t whole, int against_half) {
-  return whole + (static_cast<std::uint64_t>(against_half > 0) | (static_cast<std::uint64_t>(against_half == 0) & whole));
+  return whole +
+         (static_cast<std::uint64_t>(against_half > 0) | (static_cast<std::uint64_t>(against_half == 0) & whole));
 }
 
 inline bool round_narrow(BinaryParts parts, int power, std::uint64_t& n) {

@@ -71,8 +71,8 @@ void fail_run(ExitStatus status, std::string_view sentence) {
   detail::console_output_channel().flush();
   // One write of the whole line, which a sentence cut to its storage cannot outgrow.
   FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
-  line << std::string_view(program_name.data(), program_name_length) << ": "
-       << sentence.substr(0, Sentence::capacity) << "\n";
+  line << std::string_view(program_name.data(), program_name_length) << ": " << sentence.substr(0, Sentence::capacity)
+       << "\n";
   write_all(STDERR_FILENO, line);
   end_run(status);
 }

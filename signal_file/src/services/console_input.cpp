@@ -36,8 +36,9 @@ T taken_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_en
   if (!reply) end_without_reply(at_end);
   if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
-  fail_run(ExitStatus::reply_refused, detail::refused_reply_sentence(
-                                          reply->line, detail::console_output_channel().last_record(), reply->value.refusal));
+  fail_run(ExitStatus::reply_refused,
+           detail::refused_reply_sentence(reply->line, detail::console_output_channel().last_record(),
+                                          reply->value.refusal));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ constexpr std::string_view default_format = "(8f9.3)";
 constexpr std::string_view confirmation_format = "('Signal is written into file ',a10/' format: ',a20)";
 constexpr std::string_view header_format = "(i10,a20,3f10.3,2i5,a10)";
 constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three items
-static_assert(file_name_length == 10 && format_length == 20, "the formats above write the name as a10, the format as a20");
+static_assert(file_name_length == 10 && format_length == 20,
+              "the formats above write the name as a10, the format as a20");
 constexpr std::string_view text_format = "(a)";
 
 std::string_view leading(std::string_view text, std::size_t length, std::string_view what) {
