@@ -23,7 +23,7 @@ triangle() { printf 'sig.dat\n66000\n%s\n%s\n1\n%s\nn\n' "${2:-1}" "${3:-8}" "$1
 telegraph() { printf '120000\n0.01\n25\n1.5\nsig.dat\nn\n%s\n' "$1"; }
 table_motion() { printf 'sig.dat\n66000\n%s\n%s\n1\n%s\nn\n' "${2:-0.1}" "${3:-0.5}" "$1"; }
 
-# The formats of the issue first, then the heaviest that pass: (f2235.3) and (f4066.3) just keep
+# The formats that used to run for minutes first, then the heaviest that pass: (f2235.3) and (f4066.3) just keep
 # a file of 120000 and of 66000 samples within 256 MiB, the last three take about 10000000 edits
 # for 120000 samples, the last with a check that edits every value.
 formats=(
