@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "signal_file/command_line.hpp"
 #include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
 #include "signal_file/write_signal_file.hpp"
+#include "usage.hpp"
 #include "telegraph_generation.hpp"
 
 using namespace signal_file;
@@ -23,8 +25,9 @@ FixedText<50> taper_reply;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   set_program_name("telegraph_signal");
+  take_command_line({argv, static_cast<std::size_t>(argc)}, telegraph_usage);
 
   std::int32_t n = 0;
   ask_number("Number of samples?", n);

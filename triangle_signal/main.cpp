@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "signal_file/command_line.hpp"
 #include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
@@ -10,6 +11,7 @@
 #include "signal_file/text_io.hpp"
 #include "signal_file/whole_numbers.hpp"
 #include "signal_file/write_signal_file.hpp"
+#include "usage.hpp"
 
 namespace {
 
@@ -35,8 +37,9 @@ std::int32_t nq;  // samples per quarter period
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   set_program_name("triangle_signal");
+  take_command_line({argv, static_cast<std::size_t>(argc)}, triangle_usage);
   list_write(Channel::console_output, title);
 
   for (;;) {
