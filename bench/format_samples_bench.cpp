@@ -72,10 +72,12 @@ std::vector<char> memory(sample_count * 16);
 std::string_view engine_records(const Case& c) {
   namespace detail = signal_file::detail;
   static detail::OutputChannel channel(-1);
+  static detail::Transfer transfer;
   channel.connect(memory);
   const detail::TransferItems items(samples);
-  if (detail::check_transfer(c.format, items, false)) std::abort();
-  detail::write_transfer(items, {&channel, {}, false});
+  const detail::Destination destination{&channel, {}, false};
+  if (transfer.parse(c.format) || transfer.check(items, destination)) std::abort();
+  transfer.write(items, destination);
   channel.flush();
   return channel.memory_written();
 }

@@ -60,8 +60,9 @@ int descriptor_with(std::string_view bytes) {
 }
 
 void check_sentence(std::string_view line, Refusal refusal) {
-  const std::string sentence = refused_reply_sentence(line, " Number of samples?", refusal);
-  require(std::all_of(sentence.begin(), sentence.end(), [](char c) { return c >= 0x20 && c <= 0x7e; }));
+  const signal_file::Sentence sentence = refused_reply_sentence(line, " Number of samples?", refusal);
+  const std::string_view text = sentence.view();
+  require(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; }));
 }
 
 // Each check tells whether the read gave a reply, that is, whether the input had not ended.
@@ -78,7 +79,7 @@ bool check_list_reply(const std::optional<ListReply<T>>& reply, PlainLines& plai
     if (!line.empty()) break;
   }
   require(reply.has_value());
-  const std::string_view kept = line.substr(0, max_number_length + 1);
+  const std::string_view kept = line.substr(0, signal_file::max_number_length + 1);
   require(reply->line == kept);
   const ListValue<T> expected = parse(kept);
   require(reply->value.refusal == expected.refusal);

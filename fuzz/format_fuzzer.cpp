@@ -48,7 +48,7 @@ void check_records_written() {
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != '\n') continue;
-    if (i - start > static_cast<std::size_t>(max_record_length)) std::abort();
+    if (i - start > static_cast<std::size_t>(signal_file::max_record_length)) std::abort();
     start = i + 1;
   }
   if (start != bytes.size()) std::abort();  // every record ends with its line end
@@ -57,13 +57,16 @@ void check_records_written() {
   ::lseek(records_file(), 0, SEEK_SET);
 }
 
+Transfer transfer;
+
 void check_and_write(std::string_view format, const TransferItems& items, const Destination& destination) {
-  const TransferFault fault = check_transfer(format, items, destination.internal);
+  TransferFault fault = transfer.parse(format);
+  if (!fault) fault = transfer.check(items, destination);
   if (fault) {
     if (fault.column < 1) std::abort();
     return;
   }
-  write_transfer(items, destination);
+  transfer.write(items, destination);
   if (!destination.internal) check_records_written();
 }
 
@@ -105,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_and_write(format, TransferItems(std::span<const float>(reals)), {&records_channel(), {}, false});
   check_and_write(format, TransferItems(std::span<const Item>(mixed)), {&records_channel(), {}, false});
   check_and_write(format, TransferItems(std::span<const Item>(mixed)), {nullptr, target, true});
-  if (const TransferFault fault = check_real_transfer(format, 3); fault && fault.column < 1) std::abort();
+  TransferFault fault = transfer.parse(format);
+  if (!fault) fault = transfer.check_reals(3);
+  if (fault && fault.column < 1) std::abort();
   if (format.size() < input.size()) {
     const std::vector<Item> items = items_of(input.substr(format.size() + 1));
     check_and_write(format, TransferItems(std::span<const Item>(items)), {&records_channel(), {}, false});

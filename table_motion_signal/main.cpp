@@ -27,7 +27,7 @@ const FixedText<title_length> title("     Test signal");
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_program_name("table_motion_signal");
+  start_run("table_motion_signal");
   take_command_line({argv, static_cast<std::size_t>(argc)}, table_motion_usage);
   list_write(Channel::console_output, title);
 
@@ -38,6 +38,18 @@ int main(int argc, char** argv) {
     check_sample_count(n, samples);
     float dt = 0.0f;
     ask_number("Sampling interval?", dt);
+    // The event interval M is 5 s in whole sampling intervals, the 32-bit quotient truncated toward
+    // zero; a quotient that is not finite or lies outside the 32-bit range is no count at all.
+    if (dt == 0.0f) {
+      fail_run(ExitStatus::reply_refused, "the sampling interval 0 is refused: a signal needs a nonzero one.");
+    }
+    const auto whole_intervals_in_5_s = truncated_int32(5.0f / dt);
+    if (!whole_intervals_in_5_s) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the sampling interval " << dt
+                                                     << " is refused: it is so short that 5 s would hold more than "
+                                                        "2147483647 sampling intervals.");
+    }
+    const std::int32_t event_interval = *whole_intervals_in_5_s;
 
     const float pi = two_pi() / 2.0f;
     std::int32_t comment_count = 0;
@@ -53,15 +65,7 @@ int main(int argc, char** argv) {
     internal_write(comments.at(comment_count), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)",
                    {h, amplitude});
 
-    // Both counts truncate the 32-bit quotient toward zero; one that is not finite or lies outside
-    // the 32-bit range is no count at all.
-    const float intervals_in_5_s = 5.0f / dt;
-    const auto whole_intervals_in_5_s = truncated_int32(intervals_in_5_s);
-    if (!whole_intervals_in_5_s) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the sampling interval " << dt << " is refused: 5 s make "
-                                                     << intervals_in_5_s
-                                                     << " sampling intervals, beyond the range of a 32-bit count.");
-    }
+    // The pulse length L is the half-period in whole sampling intervals, as M is 5 s.
     const float intervals_in_h = h / dt;
     const auto whole_intervals_in_h = truncated_int32(intervals_in_h);
     if (!whole_intervals_in_h) {
@@ -70,7 +74,6 @@ int main(int argc, char** argv) {
                                                      << ", beyond the range of a 32-bit count.");
     }
     const std::int32_t pulse_length = *whole_intervals_in_h;
-    const std::int32_t event_interval = *whole_intervals_in_5_s;
     if (pulse_length >= event_interval) {
       fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: its " << pulse_length
                                                      << " samples are not fewer than the " << event_interval

@@ -8,6 +8,7 @@
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
+#include "signal_file/uniform_random.hpp"
 #include "signal_file/write_signal_file.hpp"
 #include "usage.hpp"
 #include "telegraph_generation.hpp"
@@ -22,11 +23,12 @@ FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     random-telegraph signal");
 FixedText<50> taper_reply;
+UniformRandom uniform_random;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_program_name("telegraph_signal");
+  start_run("telegraph_signal");
   take_command_line({argv, static_cast<std::size_t>(argc)}, telegraph_usage);
 
   std::int32_t n = 0;

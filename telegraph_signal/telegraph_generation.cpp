@@ -4,14 +4,6 @@
 
 namespace telegraph_signal {
 
-void make_telegraph_samples(Samples& samples, std::int32_t n, std::int32_t clock_interval, float amplitude,
-                            DrawSource draw) {
-  for (std::int32_t i = 1; i <= n; ++i) {
-    samples.at(i) = amplitude;
-    if (i % clock_interval == 1 && draw() > 0.5f) amplitude = -amplitude;
-  }
-}
-
 void apply_sine_taper(Samples& samples, std::int32_t n) {
   if (n <= 0) return;  // 2n would overflow for the most negative counts
   const float taper_step = signal_file::two_pi() / static_cast<float>(2 * n);

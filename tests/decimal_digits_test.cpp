@@ -168,5 +168,23 @@ TEST(DecimalDigits, GeneralPathHoldsEveryDigitOfTheExtremes) {
   EXPECT_EQ(rounded.exponent, -37);
 }
 
+// No multiple of log10 2 in the range comes within 1e-4 of an integer but 0, so long double
+// finds every floor exactly.
+TEST(DecimalEstimates, FloorLog10OfAPowerOfTwoIsExactOverItsWholeRange) {
+  const long double log10_2 = std::log10(2.0L);
+  for (int e = -max_log10_pow2_exponent; e <= max_log10_pow2_exponent; ++e) {
+    ASSERT_EQ(floor_log10_pow2(e), static_cast<int>(std::floor(e * log10_2))) << "2^" << e;
+  }
+}
+
+TEST(DecimalEstimates, DecimalLengthAtEveryPowerOfTen) {
+  std::uint64_t power = 1;
+  for (int digits = 1; digits <= 19; ++digits, power *= 10) {
+    EXPECT_EQ(decimal_length(power), digits) << power;
+    EXPECT_EQ(decimal_length(power * 10 - 1), digits) << power * 10 - 1;
+  }
+  EXPECT_EQ(decimal_length(UINT64_MAX), 20);
+}
+
 }  // namespace
 }  // namespace signal_file::detail

@@ -26,7 +26,7 @@ float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 // The field edit_real writes, ending in a sentinel so that trailing blanks show. A field of
 // fixed width is given exactly its width.
-std::string field_of(const RealEdit& edit, float value) {
+std::string field_of(const DataEdit& edit, float value) {
   std::array<char, 512> out{};
   const std::span<char> room = edit.width > 0 ? std::span<char>(out).first(static_cast<std::size_t>(edit.width)) : out;
   const std::size_t length = edit_real(room, edit, value);
@@ -36,7 +36,7 @@ std::string field_of(const RealEdit& edit, float value) {
 // A case of recorded GNU Fortran output of one real under a simple format.
 struct RecordedCase {
   std::string line;  // as in the table, to name a failing case
-  RealEdit edit;
+  DataEdit edit;
   float value = 0.0f;
   std::string expected;  // the field and the sentinel
 };
@@ -56,8 +56,8 @@ bool starts_with_consume(std::string_view& text, std::string_view prefix) {
 }
 
 // Reads "(" [kP[,]] [SP|SS|S ,] descriptor w.d[Ee] [,"|"] ")"; nothing else.
-std::optional<RealEdit> simple_real_format(std::string_view format, bool& bar) {
-  RealEdit edit;
+std::optional<DataEdit> simple_real_format(std::string_view format, bool& bar) {
+  DataEdit edit;
   if (!starts_with_consume(format, "(") || !format.ends_with(")")) return std::nullopt;
   format.remove_suffix(1);
   if (format.ends_with(",\"|\"")) {
@@ -75,13 +75,13 @@ std::optional<RealEdit> simple_real_format(std::string_view format, bool& bar) {
   } else if (!starts_with_consume(format, "ss,")) {
     starts_with_consume(format, "s,");
   }
-  constexpr std::array<std::pair<std::string_view, RealDescriptor>, 6> letters{{
-      {"en", RealDescriptor::en},
-      {"es", RealDescriptor::es},
-      {"f", RealDescriptor::f},
-      {"e", RealDescriptor::e},
-      {"d", RealDescriptor::d},
-      {"g", RealDescriptor::g},
+  constexpr std::array<std::pair<std::string_view, DataDescriptor>, 6> letters{{
+      {"en", DataDescriptor::en},
+      {"es", DataDescriptor::es},
+      {"f", DataDescriptor::f},
+      {"e", DataDescriptor::e},
+      {"d", DataDescriptor::d},
+      {"g", DataDescriptor::g},
   }};
   bool known = false;
   for (const auto& [letter, descriptor] : letters) {
@@ -103,7 +103,7 @@ std::optional<RealEdit> simple_real_format(std::string_view format, bool& bar) {
     if (!exponent) return std::nullopt;
     edit.exponent_digits = *exponent;
   }
-  if (!format.empty() || (edit.width == 0 && edit.descriptor != RealDescriptor::f)) return std::nullopt;
+  if (!format.empty() || (edit.width == 0 && edit.descriptor != DataDescriptor::f)) return std::nullopt;
   return edit;
 }
 
@@ -111,7 +111,7 @@ std::vector<RecordedCase> recorded_cases(const std::string& path) {
   std::vector<RecordedCase> cases;
   for (const testing::RecordedWrite& write : testing::recorded_writes(path)) {
     bool bar = false;
-    const std::optional<RealEdit> edit = simple_real_format(write.format, bar);
+    const std::optional<DataEdit> edit = simple_real_format(write.format, bar);
     if (!edit || write.items.size() != 1 || write.items[0].kind != Item::Kind::real) continue;
     std::string record = write.expected;
     if (write.kind == "write") {
@@ -189,7 +189,7 @@ TEST(EditRealRecorded, WritesWhatGfortranWritesInOurRecordings) {
 
 TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   ASSERT_FALSE(vectors().empty());
-  std::array<bool, 6> descriptor_seen{};
+  std::array<bool, 9> descriptor_seen{};  // by DataDescriptor
   int mismatches = 0;
   for (const RecordedCase& c : vectors()) {
     descriptor_seen[static_cast<std::size_t>(c.edit.descriptor)] = true;
@@ -201,7 +201,10 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
     }
   }
   EXPECT_EQ(mismatches, 0);
-  for (std::size_t i = 0; i < descriptor_seen.size(); ++i) EXPECT_TRUE(descriptor_seen[i]) << "descriptor " << i;
+  for (const DataDescriptor real : {DataDescriptor::f, DataDescriptor::e, DataDescriptor::en, DataDescriptor::es,
+                                     DataDescriptor::d, DataDescriptor::g}) {
+    EXPECT_TRUE(descriptor_seen[static_cast<std::size_t>(real)]) << "descriptor " << static_cast<int>(real);
+  }
 }
 
 // GNU Fortran's G choice as its runtime makes it: float bounds, searched by bisection. Gives
@@ -246,7 +249,7 @@ std::int64_t runtime_g_places(std::int32_t d, float value) {
 TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
   std::mt19937 random(5);
   for (std::int32_t d = 1; d <= 12; ++d) {
-    RealEdit edit{.descriptor = RealDescriptor::g, .width = 30, .digits = d};
+    DataEdit edit{.descriptor = DataDescriptor::g, .width = 30, .digits = d};
     std::vector<float> values;
     float power = 0.1f;
     for (std::int32_t i = 0; i <= d + 1; ++i, power *= 10.0f) {
@@ -312,12 +315,12 @@ TEST(EditRealAgainstToChars, FixedExponentAndGeneralFieldsOverAllExponents) {
   values.insert(values.end(), ties.begin(), ties.end());
   for (const float value : values) {
     for (std::int32_t d = 0; d <= 9; ++d) {
-      const RealEdit f{.descriptor = RealDescriptor::f, .width = 24, .digits = d};
+      const DataEdit f{.descriptor = DataDescriptor::f, .width = 24, .digits = d};
       ASSERT_EQ(field_of(f, value), to_chars_f(value, 24, d)) << "F24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
       if (d == 0) continue;
-      const RealEdit e{.descriptor = RealDescriptor::e, .width = 20, .digits = d};
+      const DataEdit e{.descriptor = DataDescriptor::e, .width = 20, .digits = d};
       ASSERT_EQ(field_of(e, value), to_chars_e(value, 20, d)) << "E20." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
-      const RealEdit g{.descriptor = RealDescriptor::g, .width = 24, .digits = d};
+      const DataEdit g{.descriptor = DataDescriptor::g, .width = 24, .digits = d};
       const std::int64_t places = runtime_g_places(d, value);
       const std::string expected =
           places < 0 ? to_chars_e(value, 24, d) : to_chars_f(value, 20, static_cast<std::int32_t>(places), 4).insert(0, "    ");
@@ -332,7 +335,7 @@ TEST(EditRealRecorded, ScaleFactorsTheRuntimeRefusesAreNotAllowed) {
   for (const testing::RecordedRefusal& refusal : testing::recorded_refusals("data/fortran_format/invalid.tsv")) {
     if (!refusal.message.starts_with("Scale factor out of range")) continue;
     bool bar = false;
-    const std::optional<RealEdit> edit = simple_real_format(refusal.format, bar);
+    const std::optional<DataEdit> edit = simple_real_format(refusal.format, bar);
     if (!edit || refusal.items.size() != 1 || refusal.items[0].kind != Item::Kind::real) continue;
     const float value = refusal.items[0].real;
     any = true;

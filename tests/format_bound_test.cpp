@@ -1,6 +1,7 @@
 // A format typed at a program's format prompt whose widths, repeat counts or tab positions would
-// make a record longer than 100000 characters is refused before anything is written, and the
-// message gives the bound; a record of exactly 100000 characters is written.
+// make a record longer than 100000 characters, a signal file longer than 256 MiB or a transfer of
+// more than 10000000 edits is refused before anything is written, and the message gives the
+// bound; a record of exactly 100000 characters and a file of exactly 256 MiB are written.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,57 @@ TEST(FormatBound, FormatsOfAbsurdRecordsAreRefusedAtTheFormatPromptWithTheBound)
       EXPECT_TRUE(run.files.empty());
     }
   }
+}
+
+TEST(FormatBound, FormatsOfGigabytesOrOfEndlessWalksAreRefusedAtTheFormatPromptWithTheBound) {
+  const std::string bytes = "it would make a signal file of more than 268435456 bytes (256 MiB).";
+  const std::string edits = "it would take more than 10000000 edits.";
+  struct Case {
+    std::string_view format;
+    const std::string& bound;
+  };
+  const Case cases[] = {
+      {"(f1.0,99999/)", bytes},        {"((f1.0,99999/))", bytes},    {"((f1.0,99999(/)))", bytes},
+      {"((f1.0,9(99999/)))", bytes},   {"(1f9999.3)", bytes},         {"(t99992,f9.3)", bytes},
+      {"((f1.0,99999(tl1)))", edits},  {"((f1.0,99999('')))", edits}, {"((f1.0,99999()))", edits},
+      {"(99999(f1.0,99999/))", edits},  // passes the bound in the format's first pass
+  };
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    const ProgramRun good = run_program(dialog.path, dialog.answers(0, dialog.prompts.size()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(dialog.name) + " " + std::string(c.format));
+      const ProgramRun run = run_program(
+          dialog.path, dialog.answers_with({{ReplyKind::whole_number, "66000"}, {ReplyKind::format, c.format}}));
+      expect_one_diagnostic(run, 1, std::string(dialog.name));
+      EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the format \"" + std::string(c.format) +
+                                        "\" is refused: for 66000 samples " + c.bound + "\n");
+      EXPECT_EQ(run.standard_output, output_through_format_prompt(dialog, good.standard_output));
+      EXPECT_TRUE(run.files.empty());
+    }
+  }
+}
+
+// The title (36 bytes), one comment line (51) and the header (41), then 6272 records of 42799
+// bytes: 268435456 bytes. A second comment line, the telegraph's taper note, passes the bound.
+TEST(FormatBound, ASignalFileOfExactly256MiBIsWrittenAndOneLineMoreIsRefused) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    SCOPED_TRACE(dialog.name);
+    const ProgramRun run = run_program(dialog.path, dialog.answers_with({{ReplyKind::whole_number, "6272"},
+                                                                         {ReplyKind::file_name, "/dev/null"},
+                                                                         {ReplyKind::format, "(f42798.0)"}}));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "");
+  }
+  const ProgramDialog& telegraph = program_dialogs()[1];
+  ASSERT_EQ(telegraph.name, "telegraph_signal");
+  const ProgramRun run = run_program(telegraph.path, telegraph.answers_with({{ReplyKind::whole_number, "6272"},
+                                                                             {ReplyKind::file_name, "/dev/null"},
+                                                                             {ReplyKind::text, "y"},
+                                                                             {ReplyKind::format, "(f42798.0)"}}));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.standard_error,
+            "telegraph_signal: the format \"(f42798.0)\" is refused: for 6272 samples it would make a signal file of "
+            "more than 268435456 bytes (256 MiB).\n");
 }
 
 TEST(FormatBound, ARecordOfExactlyTheBoundIsWritten) {

@@ -15,6 +15,13 @@
 namespace signal_file {
 namespace {
 
+// The check formatted_write makes before it writes: the format parsed, then walked over the items.
+detail::TransferFault check_transfer(std::string_view format, const detail::TransferItems& items) {
+  static detail::Transfer transfer;
+  if (const detail::TransferFault fault = transfer.parse(format)) return fault;
+  return transfer.check(items, {});
+}
+
 const std::vector<testing::RecordedRefusal>& recorded_refusals() {
   static const auto cases = testing::recorded_refusals("data/fortran_format/invalid.tsv");
   return cases;
@@ -40,7 +47,7 @@ TEST(FormatRefusal, EveryRecordedRefusalIsFoundAsAFaultOfTheSameKind) {
   for (const auto& refusal : recorded_refusals()) {
     const std::vector<Item> items = testing::items_of(refusal.items);
     const detail::TransferFault fault =
-        detail::check_transfer(refusal.format, detail::TransferItems(std::span<const Item>(items)), false);
+        check_transfer(refusal.format, detail::TransferItems(std::span<const Item>(items)));
     const bool syntax = fault.kind == Kind::format || fault.kind == Kind::scale_factor;
     const bool mismatch = fault.kind == Kind::unsuited_item || fault.kind == Kind::no_data_to_revert;
     EXPECT_TRUE(refusal.reason == "syntax" ? syntax : mismatch) << refusal.line;
@@ -172,9 +179,9 @@ TEST(FormatRefusal, TheSamplesOfASignalMeetTheFaultsOfTheSameItemsInAList) {
     if (c.odd_one != 0) reals[c.odd_one - 1] = 1e-3f;
     const std::vector<Item> items(reals.begin(), reals.end());
     const detail::TransferFault as_samples =
-        detail::check_transfer(c.format, detail::TransferItems(std::span<const float>(reals)), false);
+        check_transfer(c.format, detail::TransferItems(std::span<const float>(reals)));
     const detail::TransferFault as_items =
-        detail::check_transfer(c.format, detail::TransferItems(std::span<const Item>(items)), false);
+        check_transfer(c.format, detail::TransferItems(std::span<const Item>(items)));
     EXPECT_EQ(as_samples.kind, c.kind) << c.format;
     EXPECT_EQ(as_samples.item, c.item) << c.format;
     EXPECT_EQ(as_items.kind, as_samples.kind) << c.format;

@@ -161,17 +161,17 @@ TEST(ParseListReal, TakesTheFirstValueRoundedAsGnuFortranDoesOrNamesWhyNot) {
 }
 
 TEST(RefusedReplySentence, QuotesReplyAndPromptOnOneLine) {
-  EXPECT_EQ(detail::refused_reply_sentence("abc", " Number of samples?", Refusal::not_whole_number),
+  EXPECT_EQ(detail::refused_reply_sentence("abc", " Number of samples?", Refusal::not_whole_number).view(),
             R"(the reply "abc" to "Number of samples?" is not a whole number.)");
   EXPECT_EQ(detail::refused_reply_sentence("1e40  ", "simulated table motion, every 5 s. half-period? ",
-                                           Refusal::beyond_real_range),
+                                           Refusal::beyond_real_range).view(),
             R"(the reply "1e40" to "simulated table motion, every 5 s. half-period?" is beyond the range of a 32-bit real.)");
-  EXPECT_EQ(detail::refused_reply_sentence(std::string(50, '7'), "", Refusal::too_long),
+  EXPECT_EQ(detail::refused_reply_sentence(std::string(50, '7'), "", Refusal::too_long).view(),
             "the reply \"" + std::string(40, '7') + "...\" is too long to be a number.");
-  EXPECT_EQ(detail::refused_reply_sentence(std::string_view("a\0\t\"\\\xff\n", 7), "x", Refusal::not_number),
+  EXPECT_EQ(detail::refused_reply_sentence(std::string_view("a\0\t\"\\\xff\n", 7), "x", Refusal::not_number).view(),
             R"(the reply "a\x00\t\"\\\xff\x0a" to "x" is not a number.)");
-  EXPECT_EQ(detail::end_of_input_sentence(" Sampling interval?"), R"(input ended before a reply to "Sampling interval?".)");
-  EXPECT_EQ(detail::end_of_input_sentence(""), "input ended before a reply.");
+  EXPECT_EQ(detail::end_of_input_sentence(" Sampling interval?").view(), R"(input ended before a reply to "Sampling interval?".)");
+  EXPECT_EQ(detail::end_of_input_sentence("").view(), "input ended before a reply.");
 }
 
 // Runs list_read of an integer after the prompt, on the given standard input.
@@ -211,9 +211,8 @@ TEST(ListReadDeathTest, EndOfInputIsOrderlyOnlyWhereAccepted) {
   EXPECT_EXIT(
       {
         standard_input_with("");
-        accept_end_of_input_at_next_read();
         float value = 0;
-        list_read(Channel::console_input, value);
+        list_read(Channel::console_input, value, EndOfInput::ends_run);
       },
       testing::ExitedWithCode(0), "^$");
 }

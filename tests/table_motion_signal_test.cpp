@@ -32,9 +32,9 @@ ProgramRun run(const Signal& signal) { return run_program(PROGRAM_PATH, answers_
 
 const std::string title_line = records({"      Test signal                   |"});
 const std::string prompts_to_n = records({" Filename for the test signal?|", " Number of samples?|"});
+const std::string prompts_to_dt = prompts_to_n + records({" Sampling interval?|"});
 const std::string prompts_to_amplitude =
-    prompts_to_n +
-    records({" Sampling interval?|", " simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
+    prompts_to_dt + records({" simulated table motion, every 5 s. half-period? |", " Amplitude?|"});
 
 std::string dialog_of_one_signal(const std::string& file_name, const std::string& format) {
   return prompts_to_amplitude + records({"format? <cr>=(8f9.3):|"}) + "Signal is written into file " + file_name +
@@ -101,6 +101,8 @@ TEST(TableMotionSignal, EmptyPulsesOrNoEventGiveAnAllZeroFile) {
       {"L < 0", {.n = "12", .h = "-2"}, "% simulated table motion  hper=    -2.000 amp=    |", 12},
       {"M = 0 and L < 0", {.n = "12", .dt = "6", .h = "-7"}, "% simulated table motion  hper=    -7.000 amp=    |", 12},
       {"negative dt", {.n = "12", .dt = "-1", .h = "10"}, "% simulated table motion  hper=    10.000 amp=    |", 12},
+      {"M just within 32 bits", {.n = "12", .dt = "2.4e-9", .h = "1"},
+       "% simulated table motion  hper=     1.000 amp=    |", 12},
       {"n = 0", {.n = "0"}, worked_comment, 0},
       {"negative n", {.n = "-2147483648"}, worked_comment, 0},
   };
@@ -155,13 +157,20 @@ TEST(TableMotionSignal, RefusedValuesEndTheRunWithOneDiagnostic) {
       {{.h = "5"},
        prompts_to_amplitude,
        "the half-period 5 is refused: its 5 samples are not fewer than the 5 samples of the 5 s event interval."},
-      {{.dt = "0"},
-       prompts_to_amplitude,
-       "the sampling interval 0 is refused: 5 s make inf sampling intervals, beyond the range of a 32-bit count."},
+      {{.dt = "0"}, prompts_to_dt, "the sampling interval 0 is refused: a signal needs a nonzero one."},
+      {{.dt = "-0"}, prompts_to_dt, "the sampling interval 0 is refused: a signal needs a nonzero one."},
       {{.dt = "1e-9", .h = "1"},
-       prompts_to_amplitude,
-       "the sampling interval 1e-09 is refused: 5 s make 5e+09 sampling intervals, beyond the range of a 32-bit "
-       "count."},
+       prompts_to_dt,
+       "the sampling interval 1e-09 is refused: it is so short that 5 s would hold more than 2147483647 sampling "
+       "intervals."},
+      {{.dt = "-2.3e-9", .h = "1"},
+       prompts_to_dt,
+       "the sampling interval -2.3e-09 is refused: it is so short that 5 s would hold more than 2147483647 "
+       "sampling intervals."},
+      {{.dt = "1e-44", .h = "1"},
+       prompts_to_dt,
+       "the sampling interval 1e-44 is refused: it is so short that 5 s would hold more than 2147483647 sampling "
+       "intervals."},
       {{.dt = "1e-5", .h = "1e5"},
        prompts_to_amplitude,
        "the half-period 1e+05 is refused: it holds 1e+10 sampling intervals of 1e-05, beyond the range of a 32-bit "

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +70,25 @@ TEST(ConsoleReader, KeepsTheFirstCharactersOfEveryLineOfAnyLength) {
   }
 }
 
+TEST(ConsoleReader, TellsAReadErrorFromTheEndOfInput) {
+  struct Case {
+    std::string name;
+    int fd;
+    int error;
+  };
+  const Case cases[] = {
+      {"end of input", console_input_fixture::descriptor_with(""), 0},
+      {"directory", ::open("/", O_RDONLY), EISDIR},
+  };
+  for (const Case& c : cases) {
+    detail::ConsoleReader reader(c.fd);
+    std::array<char, 10> storage{};
+    EXPECT_EQ(reader.read_line(storage, LeadingBlanks::keep), std::nullopt) << c.name;
+    EXPECT_EQ(reader.error(), c.error) << c.name;
+    ::close(c.fd);
+  }
+}
+
 TEST(TextFieldWidth, AcceptsOnlyAOrAw) {
   EXPECT_EQ(detail::text_field_width("(a)", 10), 10u);
   EXPECT_EQ(detail::text_field_width("(A)", 1), 1u);
@@ -118,26 +140,40 @@ void read_answer_after(std::string_view prompt, bool end_accepted) {
   set_program_name("text_read_test");
   standard_input_with("");
   detail::console_output_channel().write_record(prompt);
-  if (end_accepted) accept_end_of_input_at_next_read();
   FixedText<1> answer;
-  text_read(Channel::console_input, "(a)", answer);
+  text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
 }
 
 TEST(TextReadDeathTest, EndOfInputIsOrderlyOnlyAtTheAcceptedRead) {
   EXPECT_EXIT(read_answer_after("Done. Another signal? (y/n)", true), testing::ExitedWithCode(0), "^$");
   EXPECT_EXIT(read_answer_after("Filename for the test signal?", false), testing::ExitedWithCode(1),
               whole_line(R"(text_read_test: input ended before a reply to "Filename for the test signal?".)"));
-  // The acceptance holds for one read only.
+  // The acceptance holds for its own read only.
   EXPECT_EXIT(
       {
         set_program_name("text_read_test");
         standard_input_with("y\n");
-        accept_end_of_input_at_next_read();
         FixedText<1> answer;
-        text_read(Channel::console_input, "(a)", answer);
+        text_read(Channel::console_input, "(a)", answer, EndOfInput::ends_run);
         text_read(Channel::console_input, "(a)", answer);
       },
       testing::ExitedWithCode(1), whole_line("text_read_test: input ended before a reply."));
+}
+
+// Standard input that cannot be read is refused with the reason, even where its end is orderly.
+TEST(TextReadDeathTest, InputThatCannotBeReadIsRefusedWithTheReason) {
+  for (const bool end_accepted : {false, true}) {
+    EXPECT_EXIT(
+        {
+          set_program_name("text_read_test");
+          ::dup2(::open("/", O_RDONLY), STDIN_FILENO);
+          detail::console_output_channel().write_record("Done. Another signal? (y/n)");
+          FixedText<1> answer;
+          text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
+        },
+        testing::ExitedWithCode(1),
+        whole_line(R"x(text_read_test: the reply to "Done. Another signal? (y/n)" could not be read: Is a directory.)x"));
+  }
 }
 
 TEST(TextReadDeathTest, AFormatOtherThanAIsAFailedCheck) {

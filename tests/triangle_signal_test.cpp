@@ -150,9 +150,12 @@ TEST(TriangleSignal, ShortLongAndNegativePeriods) {
       {"-1", "3", records({"   -3.000   -3.000   -3.000|"})},
       {"-1.6", "5", records({"   -1.000   -3.000   -5.000   -3.000   -5.000|"})},
       {"40", "2", records({"    0.000    0.100|"})},
-      {"264001", "1", records({"    0.000|"})},  // the ramp fills all 66000 samples
-      {"0", "0", records({"|"})},                 // "no more" needs samples to mean it
-      {"0.7", "0", records({"|"})},               // nothing is divided without samples
+      {"264001", "1", records({"    0.000|"})},          // the ramp fills all 66000 samples
+      {"-1.99", "2", records({"   -1.000   -3.000|"})},  // nq = 0: the triangle begins at sample 1
+      {"-2", "-1", records({"|"})},                      // nq = -1: no sample from nq + 1 to n
+      {"-8", "-5", records({"|"})},
+      {"0", "0", records({"|"})},                        // "no more" needs samples to mean it
+      {"0.7", "0", records({"|"})},                      // nothing is divided without samples
   };
   for (const Samples& c : cases) {
     SCOPED_TRACE(c.period);
@@ -225,12 +228,34 @@ TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
        "triangle_signal: the period 3000 is refused: it holds 3e+09 sampling intervals of 1e-06, beyond the range "
        "of a 32-bit count.\n",
        untouched},
-      {"a ramp beyond the buffer", answers({"sig", "5", "1", "264002", "1"}), earlier, 3,
-       title_line + until_period + ask_amplitude,
-       "triangle_signal: index 66001 of sample is outside the bounds 1 to 66000.\n", untouched},
-      {"a periodic part before the buffer", answers({"sig", "0", "1", "-2", "1"}), earlier, 3,
-       title_line + until_period + ask_amplitude,
-       "triangle_signal: index 0 of sample is outside the bounds 1 to 66000.\n", untouched},
+      {"a ramp beyond the buffer", answers({"sig", "5", "1", "264002", "1"}), earlier, 1, title_line + until_period,
+       "triangle_signal: the period 264002 is refused: its quarter period of 66001 sampling intervals of 1 is "
+       "longer than the 66000 samples a signal holds.\n",
+       untouched},
+      {"a ramp beyond the buffer of a full signal", answers({"sig", "66000", "1", "300000", "1"}), earlier, 1,
+       title_line + until_period,
+       "triangle_signal: the period 3e+05 is refused: its quarter period of 75000 sampling intervals of 1 is "
+       "longer than the 66000 samples a signal holds.\n",
+       untouched},
+      {"a ramp beyond the buffer without samples", answers({"sig", "-3", "0.5", "132001", "1"}), earlier, 1,
+       title_line + until_period,
+       "triangle_signal: the period 132001 is refused: its quarter period of 66001 sampling intervals of 0.5 is "
+       "longer than the 66000 samples a signal holds.\n",
+       untouched},
+      {"a negative period", answers({"sig", "10", "1", "-3", "1"}), earlier, 1, title_line + until_period,
+       "triangle_signal: the period -3 is refused: it holds -3 sampling intervals of 1, and a period of -2 "
+       "sampling intervals or less would begin the triangle before the first sample.\n",
+       untouched},
+      {"a periodic part before the buffer without samples", answers({"sig", "0", "1", "-2", "1"}), earlier, 1,
+       title_line + until_period,
+       "triangle_signal: the period -2 is refused: it holds -2 sampling intervals of 1, and a period of -2 "
+       "sampling intervals or less would begin the triangle before the first sample.\n",
+       untouched},
+      {"a positive period against a negative sampling interval", answers({"sig", "4", "-0.5", "4", "1"}), earlier, 1,
+       title_line + until_period,
+       "triangle_signal: the period 4 is refused: it holds -8 sampling intervals of -0.5, and a period of -2 "
+       "sampling intervals or less would begin the triangle before the first sample.\n",
+       untouched},
   };
   for (const Case& c : cases) expect_run(c);
 

@@ -1,7 +1,9 @@
 // Each program meets a signal file that cannot be written: a missing or unwritable directory, a
-// name that is a directory, a full device or file system, a read-only file system. The run ends
-// at the writer with status 2 and one diagnostic naming the file and the reason; an earlier file
-// of the same name survives byte for byte, and no temporary file is left.
+// name that is a directory or goes on beyond a file, a full device or file system, a read-only
+// file system, a file size limit, some of them through a symbolic link. The run ends at the
+// writer with status 2 and one diagnostic naming the file and the reason; an earlier file of the
+// same name, or that a link names, survives byte for byte, a link stays as it was, and no
+// temporary file is left.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -61,9 +63,10 @@ const std::vector<Fault>& faults() {
       {"name_is_a_directory", "adir", {.directories = {"adir"}}, Needs::nothing,
        "\"adir\" could not be written: Is a directory."},
       {"full_device", "/dev/full", {}, Needs::nothing, "\"/dev/full\" could not be written: No space left on device."},
-      // Gigabytes of records, of which none can be written: the run ends at the first failed write.
+      // The widest records of 66000 samples that a signal file may hold, 256 MiB of which none can
+      // be written: the run ends at the first failed write.
       {"full_device_under_wide_records", "/dev/full", {}, Needs::nothing,
-       "\"/dev/full\" could not be written: No space left on device.", "(f99999.3)"},
+       "\"/dev/full\" could not be written: No space left on device.", "(f4066.3)"},
       {"unwritable_directory", "ro/sig.dat",
        {.files = {{"ro/sig.dat", earlier}}, .read_only_directories = {"ro"}}, Needs::read_only_directories,
        "\"ro/sig.dat\" could not be written: Permission denied."},
@@ -80,24 +83,45 @@ const std::vector<Fault>& faults() {
       {"no_inode_left", "fs/sig.dat",
        {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k", .inodes = "2"}}},
        Needs::mounts, "\"fs/sig.dat\" could not be written: No space left on device."},
+      // A symbolic link is followed, and the file it names is replaced beside it, or kept whole.
+      {"file_size_limit_through_a_link", "link",
+       {.files = {{"sig.dat", earlier}}, .symlinks = {{"link", "sig.dat"}}}, Needs::file_size_limit,
+       "\"link\" could not be written: File too large."},
+      {"full_file_system_through_a_link", "link",
+       {.files = {{"fs/sig.dat", earlier}},
+        .file_systems = {{.directory = "fs", .size = "64k"}},
+        .symlinks = {{"link", "fs/sig.dat"}}},
+       Needs::mounts, "\"link\" could not be written: No space left on device."},
+      {"dangling_link_into_a_missing_directory", "link", {.symlinks = {{"link", "nodir/sig.dat"}}}, Needs::nothing,
+       "\"link\" could not be written: No such file or directory."},
+      {"name_beyond_a_file", "sig.dat/", {.files = {{"sig.dat", earlier}}}, Needs::nothing,
+       "\"sig.dat/\" could not be written: \"sig.dat\" is not a directory."},
   };
   return list;
 }
 
+// Each fault where the writer's new file is unnamed, and again where the program sees no unnamed
+// files and the writer uses a named temporary (unnamed_files.hpp).
 struct Case {
   const ProgramDialog* dialog;
   const Fault* fault;
+  bool without_unnamed_files;
 };
 
 std::vector<Case> all_cases() {
   std::vector<Case> cases;
   for (const ProgramDialog& dialog : program_dialogs()) {
-    for (const Fault& fault : faults()) cases.push_back({&dialog, &fault});
+    for (const Fault& fault : faults()) {
+      cases.push_back({&dialog, &fault, false});
+      cases.push_back({&dialog, &fault, true});
+    }
   }
   return cases;
 }
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.dialog->name << " " << c.fault->name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.dialog->name << " " << c.fault->name << (c.without_unnamed_files ? " without unnamed files" : "");
+}
 
 class WriteFault : public testing::TestWithParam<Case> {};
 
@@ -110,6 +134,9 @@ TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
   if (fault.needs == Needs::read_only_directories && !read_only_directories_hold()) {
     GTEST_SKIP() << "this user (root) may write a directory of mode 0555";
   }
+  if (GetParam().without_unnamed_files && !can_refuse_unnamed_files()) {
+    GTEST_SKIP() << "this system cannot hide unnamed files from a program";
+  }
   std::optional<FileSizeLimit> limit;
   if (fault.needs == Needs::file_size_limit) limit.emplace();
   const ProgramRun run = run_program(
@@ -117,17 +144,19 @@ TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
       dialog.answers_with({{ReplyKind::file_name, fault.file_name},
                            {ReplyKind::whole_number, "66000"},
                            {ReplyKind::format, fault.format}}),
-      fault.before);
+      fault.before, {.without_unnamed_files = GetParam().without_unnamed_files});
   limit.reset();
   expect_one_diagnostic(run, 2, std::string(dialog.name));
   EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the signal file " + fault.reason + "\n");
   const std::string format_line = "\n format: " + fault.format + std::string(20 - fault.format.size(), ' ') + "\n";
   EXPECT_TRUE(run.standard_output.ends_with(format_line)) << run.standard_output;
   EXPECT_EQ(run.files, fault.before.files);
+  EXPECT_EQ(run.symlinks, fault.before.symlinks);
 }
 
 std::string name_of(const testing::TestParamInfo<Case>& info) {
-  return std::string(info.param.dialog->name) + "_" + info.param.fault->name;
+  return std::string(info.param.dialog->name) + "_" + info.param.fault->name +
+         (info.param.without_unnamed_files ? "_without_unnamed_files" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, WriteFault, testing::ValuesIn(all_cases()), name_of);

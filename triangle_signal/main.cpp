@@ -38,7 +38,7 @@ std::int32_t nq;  // samples per quarter period
 }  // namespace
 
 int main(int argc, char** argv) {
-  set_program_name("triangle_signal");
+  start_run("triangle_signal");
   take_command_line({argv, static_cast<std::size_t>(argc)}, triangle_usage);
   list_write(Channel::console_output, title);
 
@@ -73,6 +73,18 @@ int main(int argc, char** argv) {
       fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period
                                                      << " is refused: it is shorter than one sampling interval (" << dt
                                                      << ").");
+    }
+    // The ramp fills samples 1 to nq whatever n is, and the periodic part begins at sample nq + 1.
+    if (nq > sample_capacity) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: its quarter period of "
+                                                     << nq << " sampling intervals of " << dt << " is longer than the "
+                                                     << sample_capacity << " samples a signal holds.");
+    }
+    if (nq < 0 && n > nq) {
+      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: it holds " << q
+                                                     << " sampling intervals of " << dt
+                                                     << ", and a period of -2 sampling intervals or less would "
+                                                        "begin the triangle before the first sample.");
     }
 
     ask_number("Amplitude?", amplitude);

@@ -34,9 +34,8 @@ void ask_format(std::string_view prompt, FixedText<N>& requested_format) {
 // End of input here ends the run in order.
 inline bool another_signal_wanted() {
   formatted_write(Channel::console_output, "(a)", {std::string_view("Done. Another signal? (y/n)")});
-  accept_end_of_input_at_next_read();
   FixedText<1> answer;
-  text_read(Channel::console_input, "(a)", answer);
+  text_read(Channel::console_input, "(a)", answer, EndOfInput::ends_run);
   return answer == "y";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// How a run ends: in order, on a refused reply, on a failed file write, or on a failed internal check.
+// How a run starts, and how it ends: in order, on a refused reply, on a failed write (of the signal
+// file or the console), or on a failed internal check.
 // Every diagnostic is one line on standard error: "<program>: <sentence>".
 
 #include <cstdint>
@@ -14,13 +15,20 @@ enum class ExitStatus : int {
   check_failed = 3,
 };
 
-// Names the program in every diagnostic; called once at the start of main.
+// Called first in main: names the program in every diagnostic, and makes every failed write a
+// reported one: a broken pipe fails with EPIPE instead of ending the process, and a standard
+// stream closed at start keeps failing as closed while no file the run opens takes its number.
+void start_run(std::string_view name);
+
+// Names the program in every diagnostic.
 void set_program_name(std::string_view name);
 
-// Ends the run: console output is flushed, then the process exits with the status.
+// Ends the run: console output is flushed, then the process exits with the status; a console
+// output that cannot be written ends it with status 2 instead.
 [[noreturn]] void stop_run(ExitStatus status = ExitStatus::in_order);
 
-// Writes "<program>: <sentence>" to standard error, then ends the run with the status.
+// Writes "<program>: <sentence>" to standard error, then ends the run with the status. The
+// console output is flushed first; a failure of that is not reported, as the run fails already.
 [[noreturn]] void fail_run(ExitStatus status, std::string_view sentence);
 
 // The run-time error report: a check of the program itself failed.

@@ -1,8 +1,8 @@
 #pragma once
-// A diagnostic sentence assembled in fixed storage from texts, whole numbers and reals (in their
-// shortest exact form), for fail_run:
+// A diagnostic sentence assembled in fixed storage from texts, quoted texts, whole numbers,
+// sizes and reals (in their shortest exact form), for fail_run:
 //   fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is too short.");
-// What does not fit in the storage is dropped.
+// What does not fit in the storage is dropped; a Sentence holds the longest the library makes.
 
 #include <algorithm>
 #include <array>
@@ -13,31 +13,74 @@
 
 namespace signal_file {
 
-class Sentence {
+// A text as a message quotes it: in double quotes, its first `limit` characters and "..." if
+// there were more; quotes and backslashes are escaped, and so are bytes that do not print, so
+// that the message stays one printable line: a\tb"c gives "a\tb\"c".
+struct Quoted {
+  std::string_view text;
+  std::size_t limit;
+
+  // The most characters the quote of a text cut to `limit` takes: each byte may take four.
+  static constexpr std::size_t longest(std::size_t limit) { return 1 + 4 * limit + 3 + 1; }
+};
+
+inline Quoted quoted(std::string_view text, std::size_t limit) { return {text, limit}; }
+
+template <std::size_t Capacity>
+class FixedSentence {
  public:
-  Sentence& operator<<(std::string_view text) {
+  static constexpr std::size_t capacity = Capacity;
+
+  FixedSentence& operator<<(std::string_view text) {
     const std::size_t kept = std::min(text.size(), chars_.size() - used_);
     std::copy_n(text.begin(), kept, chars_.begin() + static_cast<std::ptrdiff_t>(used_));
     used_ += kept;
     return *this;
   }
-  Sentence& operator<<(const char* text) { return *this << std::string_view(text); }
-  Sentence& operator<<(std::int32_t value) { return append_number(value); }
-  Sentence& operator<<(float value) { return append_number(value); }
+  FixedSentence& operator<<(const char* text) { return *this << std::string_view(text); }
+  FixedSentence& operator<<(std::int32_t value) { return append_number(value); }
+  FixedSentence& operator<<(std::int64_t value) { return append_number(value); }
+  FixedSentence& operator<<(std::size_t size) { return append_number(size); }
+  FixedSentence& operator<<(float value) { return append_number(value); }
+
+  FixedSentence& operator<<(const Quoted& quote) {
+    constexpr std::string_view hex = "0123456789abcdef";
+    *this << "\"";
+    for (const char c : quote.text.substr(0, quote.limit)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        const char escaped[] = {'\\', c};
+        *this << std::string_view(escaped, 2);
+      } else if (c == '\t') {
+        *this << "\\t";
+      } else if (c == '\r') {
+        *this << "\\r";
+      } else if (byte < 0x20 || byte > 0x7e) {
+        const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0xf]};
+        *this << std::string_view(escaped, 4);
+      } else {
+        *this << std::string_view(&c, 1);
+      }
+    }
+    if (quote.text.size() > quote.limit) *this << "...";
+    return *this << "\"";
+  }
 
   std::string_view view() const { return {chars_.data(), used_}; }
   operator std::string_view() const { return view(); }  // NOLINT: a sentence is passed as text
 
  private:
   template <typename Number>
-  Sentence& append_number(Number value) {
+  FixedSentence& append_number(Number value) {
     std::array<char, 32> digits{};
     const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     return *this << std::string_view(digits.data(), error == std::errc() ? end : digits.data());
   }
 
-  std::array<char, 240> chars_{};
+  std::array<char, Capacity> chars_{};
   std::size_t used_ = 0;
 };
+
+using Sentence = FixedSentence<1024>;
 
 }  // namespace signal_file

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
 #include "signal_file/run_control.hpp"
 
 namespace signal_file {
@@ -77,12 +78,12 @@ class SampleBuffer {
     check_index(last, 1, Capacity, "sample");
   }
   std::span<const float> all() const { return samples_; }
+  std::span<float> all() { return samples_; }
 
  private:
   std::array<float, static_cast<std::size_t>(Capacity)> samples_{};
 };
 
-inline constexpr std::size_t comment_length = 50;
 using CommentLine = FixedText<comment_length>;
 
 // A fixed-capacity list of 50-character comment lines, indexed from 1.

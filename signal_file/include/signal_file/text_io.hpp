@@ -1,6 +1,6 @@
 #pragma once
 // The text I/O services: console and signal-file channels, formatted output under Fortran
-// edit-descriptor formats, list-directed console input, and the random source.
+// edit-descriptor formats, and list-directed console input.
 // A reply that cannot be taken, an invalid format and a failed write end the run with a
 // diagnostic on standard error (see run_control.hpp); nothing here returns an error.
 
@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
@@ -45,11 +46,16 @@ void formatted_write(Channel channel, std::string_view format, std::span<const I
 // The samples of a signal as the real items of one transfer.
 void formatted_write(Channel channel, std::string_view format, std::span<const float> reals);
 
-// Ends the run with status 1 unless the format is valid for `count` real items: every data edit
-// descriptor suits a 32-bit float and, when count >= 1, there is at least one. As the values are
-// not known, a scale factor that an E, D or G edit forbids for some finite real is refused too,
-// and records are measured with the longest F0.d fields. Nothing is written.
-void check_real_format(std::string_view format, std::int32_t count);
+// A transfer that would pass max_transfer_bytes or max_transfer_edits (limits.hpp) is refused
+// before it writes anything.
+
+// Ends the run with status 1 unless the format is valid for the `count` samples of a signal file:
+// every data edit descriptor suits a 32-bit float and, when count >= 1, there is at least one. As
+// the values are not known, a scale factor that an E, D or G edit forbids for some finite real is
+// refused too, and records are measured with the longest F0.d fields. After the `bytes_before`
+// bytes that the file holds before the samples, their records may make it max_transfer_bytes
+// long. Nothing is written.
+void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
 
 // One transfer into the text target: positions after the output are blank, and output longer
 // than the target keeps the characters that fit. The target is one record: a format that would
@@ -61,26 +67,25 @@ void internal_write(FixedText<N>& target, std::string_view format, std::initiali
   internal_write(std::span<char>(target.chars()), format, items);
 }
 
+// What the end of input means at a read: a refused reply (status 1), or the run's orderly end.
+enum class EndOfInput { refused, ends_run };
+
 // Reads the next value from console_input by list-directed rules.
-void list_read(Channel channel, std::int32_t& value);
-void list_read(Channel channel, float& value);
+void list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);
+void list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::refused);
 
 // Reads one line from console_input under "(a)" or "(aN)" into the target, blank-padded.
-void text_read(Channel channel, std::string_view format, std::span<char> target);
+void text_read(Channel channel, std::string_view format, std::span<char> target,
+               EndOfInput at_end = EndOfInput::refused);
 template <std::size_t N>
-void text_read(Channel channel, std::string_view format, FixedText<N>& target) {
-  text_read(channel, format, std::span<char>(target.chars()));
+void text_read(Channel channel, std::string_view format, FixedText<N>& target,
+               EndOfInput at_end = EndOfInput::refused) {
+  text_read(channel, format, std::span<char>(target.chars()), at_end);
 }
-
-// Tells the layer that end of input at the next text_read is an orderly end of the run.
-void accept_end_of_input_at_next_read();
 
 // Connects the signal_file channel to the named file (trailing blanks are not part of the name).
 // The file appears, whole, only when close_output_file succeeds.
 void open_output_file(std::string_view name);
 void close_output_file();
-
-// A pseudo-random float uniform on [0, 1): the same sequence in every run.
-float uniform_random();
 
 }  // namespace signal_file

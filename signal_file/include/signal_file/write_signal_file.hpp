@@ -7,13 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
-
-inline constexpr std::size_t file_name_length = 10;
-inline constexpr std::size_t format_length = 20;
-inline constexpr std::size_t title_length = 35;
 
 namespace detail {
 // The writer on plain views: each text must hold at least its length above (only that many

@@ -1,0 +1,37 @@
+#pragma once
+// Console replies taken from a reader without ending the run: a list-directed value or the reason
+// it was refused, and a text field. list_read and text_read make an end of input or a refusal the
+// end of the run; these return them, so that any input can be fed to them in a test or a fuzzer.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "console_reader.hpp"
+#include "list_value.hpp"
+#include "signal_file/limits.hpp"
+
+namespace signal_file::detail {
+
+// Holds the first characters of a list-directed reply's line: one more than any number has, so
+// that a longer one shows.
+using ListLine = std::array<char, max_number_length + 1>;
+
+template <typename T>
+struct ListReply {
+  std::string_view line;  // the first characters of the line that held the value, within the ListLine
+  ListValue<T> value;
+};
+
+// Passes over blank lines and takes the first value of the next line; empty at the end of input.
+std::optional<ListReply<std::int32_t>> next_list_integer(ConsoleReader& reader, ListLine& line);
+std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& line);
+
+// Reads the next line as an A field of `width` characters, at most max_text_field_width, into the
+// target (see store_text_field); false at the end of input.
+bool next_text_field(ConsoleReader& reader, std::size_t width, std::span<char> target);
+
+}  // namespace signal_file::detail

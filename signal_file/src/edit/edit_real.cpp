@@ -1,0 +1,271 @@
+#include "edit_real.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "decimal_digits.hpp"
+#include "real_field.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+// NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
+// Rare ways such as this one are kept out of line, so that edit_real itself stays light.
+[[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
+  const std::int32_t width = edit.width;
+  std::string_view text = "NaN";
+  if (std::isinf(value)) {
+    const char sign = sign_of(value, edit.plus_sign);
+    if (sign == '\0') {
+      text = width >= 8 ? "Infinity" : "Inf";
+    } else if (width == 0 || width >= 4) {
+      text = sign == '-' ? (width >= 9 ? "-Infinity" : "-Inf") : (width >= 9 ? "+Infinity" : "+Inf");
+    } else {
+      text = sign == '-' ? "-Inf" : "Inf";  // SP drops its + where only Inf fits
+    }
+  }
+  const auto length = static_cast<std::int32_t>(text.size());
+  if (width == 0) return write_right_justified(out, length, text);
+  if (width < length) return write_asterisks(out, width);
+  return write_right_justified(out, width, text);
+}
+
+// Digit counts from a format may be near 2^31. Past these bounds every float rounds to the same
+// digits (at most 112 significant ones, at most 39 before the point), so counts are capped there.
+std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256)); }
+
+// The short field is written straight from the rounded integer; anything else (F0.d, many
+// digits, huge magnitudes, a dropped leading zero, asterisks) takes the general way.
+constexpr std::int32_t max_short_fraction = 19;
+
+// The general ways are kept out of line so that the short path stays a light function.
+[[gnu::noinline]] std::size_t edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
+                                                  std::int32_t trailing_blanks) {
+  DecimalDigits digits;
+  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
+  field.integer_length = std::max<std::int64_t>(point, 0);
+  field.first = point - field.integer_length;
+  field.fraction_length = edit.digits;
+  field.trailing_blanks = trailing_blanks;
+  return write_real_field(out, edit.width, field);
+}
+
+// Forced inline into its two callers (F and G's F form), the hot path of most formats.
+[[gnu::always_inline]] inline std::size_t edit_real_f(std::span<char> out, const DataEdit& edit, float value,
+                                                      std::int32_t trailing_blanks = 0) {
+  std::uint64_t n = 0;
+  if (edit.width > 0 && edit.digits <= max_short_fraction &&
+      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign_of(value, edit.plus_sign),
+                              .digits = n,
+                              .fraction_length = edit.digits,
+                              .trailing_blanks = trailing_blanks})) {
+    return static_cast<std::size_t>(edit.width);
+  }
+  return edit_real_f_general(out, edit, value, trailing_blanks);
+}
+
+[[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
+                                                  std::int32_t significant, std::int64_t fraction_length) {
+  const std::int32_t k = edit.scale;
+  DecimalDigits digits;
+  scientific_digits(value, significant, digits);
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  field.integer_length = std::max(k, 0);
+  field.first = std::min(k, 0);
+  field.fraction_length = fraction_length;
+  if (!exponent_part(letter, digits.count == 0 ? 0 : digits.exponent - k, edit.exponent_digits, field.exponent)) {
+    return write_asterisks(out, edit.width);
+  }
+  return write_real_field(out, edit.width, field);
+}
+
+// E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
+// or -k zeros after it.
+[[gnu::always_inline]] inline std::size_t edit_real_e(std::span<char> out, const DataEdit& edit, float value, char letter) {
+  const std::int32_t k = edit.scale;
+  const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
+  if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
+  const std::int32_t significant = capped_places(digits_in_all);
+  const std::int64_t fraction_length = k > 0 ? std::int64_t{edit.digits} - k + 1 : edit.digits;
+  std::uint64_t n = 0;
+  std::int32_t exponent = 0;
+  Exponent part;
+  if (edit.width > 0 && fraction_length <= max_short_fraction &&
+      scientific_integer_fast(value, significant, n, exponent) &&
+      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, part) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign_of(value, edit.plus_sign),
+                              .digits = n,
+                              .fraction_length = static_cast<std::int32_t>(fraction_length),
+                              .integer_length = std::max(k, 1),
+                              .exponent = part})) {
+    return static_cast<std::size_t>(edit.width);
+  }
+  return edit_real_e_general(out, edit, value, letter, significant, fraction_length);
+}
+
+// 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
+// the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
+[[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
+  // exponent - 3 floor((exponent - 1) / 3): the division is offset by 300 to round down, exact for
+  // exponent >= -299; a float's decimal exponents are -44 to 39.
+  const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
+  const std::int32_t places = capped_places(edit.digits);
+  DecimalDigits digits;
+  scientific_digits(value, places + 3, digits);
+  if (digits.count != 0 && integer_digits(digits.exponent) != 3) {
+    scientific_digits(value, places + integer_digits(digits.exponent), digits);
+  }
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
+  field.fraction_length = edit.digits;
+  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
+  if (!exponent_part('E', exponent, edit.exponent_digits, field.exponent)) return write_asterisks(out, edit.width);
+  return write_real_field(out, edit.width, field);
+}
+
+// Powers of ten as the runtime forms them: repeated float multiplication.
+constexpr std::array<float, 39> float_powers_of_ten = [] {
+  std::array<float, 39> powers{};
+  powers[0] = 1.0f;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10.0f;
+  return powers;
+}();
+
+float float_power_of_ten(std::int64_t n) {
+  return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
+}
+
+// The runtime's bounds for G with d digits, in float: 10^d, 1 - r with r = 0.5 / 10^d, and
+// 0.1 (1 - r) formed in double. Tabled, as the division is slow; from d = 39 on, 10^d is infinite.
+struct GBounds {
+  float power;
+  float scale;
+  float low;
+};
+
+constexpr GBounds g_bounds_of(float power) {
+  const float scale = 1.0f - 0.5f / power;
+  return {power, scale, static_cast<float>(0.1 * static_cast<double>(scale))};
+}
+
+constexpr std::array<GBounds, 39> g_bounds_table = [] {
+  std::array<GBounds, 39> table{};
+  for (std::size_t d = 0; d < table.size(); ++d) table[d] = g_bounds_of(float_powers_of_ten[d]);
+  return table;
+}();
+
+constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
+
+// Inline into G's editing, which makes the choice for every value.
+[[gnu::always_inline]] inline std::int64_t g_places(const DataEdit& edit, float value) {
+  const std::int64_t d = edit.digits;
+  if (d <= 0) return g_takes_e_form;
+  if (value == 0.0f) return d - 1;
+  const float m = std::fabs(value);
+  const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
+  if (m < g.low || 0.5f >= g.power - m) return g_takes_e_form;
+  // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
+  // from the binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it
+  // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
+  // over all floats for d <= 12).
+  const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
+  std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
+  i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
+  return d + 1 - i;
+}
+
+}  // namespace
+
+std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_places(edit, value); }
+
+namespace {
+
+// G's F form: F editing without the scale factor, in the width less the blanks that take the
+// exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
+[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
+  const std::int64_t places = g_places(edit, value);
+  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
+  const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
+  DataEdit fixed = edit;
+  fixed.scale = 0;
+  fixed.digits = static_cast<std::int32_t>(places);
+  return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
+}
+
+}  // namespace
+
+bool real_edit_allowed_for_every_value(const DataEdit& edit) {
+  const bool scaled_form = edit.descriptor == DataDescriptor::e || edit.descriptor == DataDescriptor::d ||
+                           edit.descriptor == DataDescriptor::g;
+  return !scaled_form || (-std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2);
+}
+
+bool real_edit_allowed(const DataEdit& edit, float value) {
+  if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
+  // E and D refuse the scale factor; G only where it takes the E form.
+  return edit.descriptor == DataDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
+}
+
+namespace {
+
+// Hands `use` the editor of one finite value under the edit's descriptor, so that a run of
+// values makes the choice once.
+template <typename Use>
+auto with_editor_of(const DataEdit& edit, Use use) {
+  switch (edit.descriptor) {
+    case DataDescriptor::f:
+      return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
+    case DataDescriptor::e:
+      return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'E'); });
+    case DataDescriptor::d:
+      return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'D'); });
+    case DataDescriptor::es: {
+      DataEdit scientific = edit;
+      scientific.scale = 1;
+      return use([&scientific](std::span<char> out, float value) { return edit_real_e(out, scientific, value, 'E'); });
+    }
+    case DataDescriptor::en:
+      return use([&edit](std::span<char> out, float value) { return edit_real_en(out, edit, value); });
+    case DataDescriptor::g:
+    case DataDescriptor::i:
+    case DataDescriptor::l:
+    case DataDescriptor::a: break;  // G; the others edit no real and never come here
+  }
+  return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
+}
+
+}  // namespace
+
+std::size_t edit_real(std::span<char> out, const DataEdit& edit, float value) {
+  if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
+  return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
+}
+
+bool edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span<const float> values) {
+  // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
+  // once for the run rather than again after every character stored.
+  const DataEdit edit = run_edit;
+  const auto width = static_cast<std::size_t>(edit.width);
+  // Widths and counts are far below 2^31, so the product cannot overflow.
+  if (edit.width <= 0 || out.size() < width * values.size()) return false;
+  return with_editor_of(edit, [&](auto edit_one) {
+    bool whole = true;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const std::span<char> field = out.subspan(i * width, width);
+      const float value = values[i];
+      whole &= (std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value)) == width;
+    }
+    return whole;
+  });
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,46 @@
+#pragma once
+// Output editing of one 32-bit float under F, E, EN, ES, D or G, as GNU Fortran's runtime does it.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "data_edit.hpp"
+
+namespace signal_file::detail {
+
+// The editors below take an edit under F, E, EN, ES, D or G, of width 0 only for F0.d.
+
+// The longest field edit_real writes for a width of 0 (F0.d): all digits of the largest float,
+// and under kP with k > 0 k digits more before the point.
+inline constexpr std::size_t max_minimal_real_field(std::int32_t digits, std::int32_t scale = 0) {
+  return 2 + 39 + static_cast<std::size_t>(scale > 0 ? scale : 0) + 1 + static_cast<std::size_t>(digits);
+}
+
+// False when the standard forbids the edit for this value: a finite value under E or D (or G
+// that picks the E form) with a scale factor outside -d < k < d + 2. NaN and Inf are always allowed.
+bool real_edit_allowed(const DataEdit& edit, float value);
+// True when real_edit_allowed holds whatever the value.
+bool real_edit_allowed_for_every_value(const DataEdit& edit);
+
+// Writes the field for value into out and returns its length: edit.width characters, or for
+// F0.d the minimal field. out must hold edit.width characters, for F0.d
+// max_minimal_real_field(d, k); nothing past them is touched, so a field can be edited in
+// place. If out is shorter than the field, nothing is written and 0 is returned. Width 0 is
+// for F only. Precondition: real_edit_allowed(edit, value).
+std::size_t edit_real(std::span<char> out, const DataEdit& edit, float value);
+
+// Writes the fields of the values one after another into out, as edit_real writes each, for an
+// edit of fixed width; true when every field took its width. out must hold edit.width
+// characters for each value. Precondition: real_edit_allowed(edit, value) for every value.
+bool edit_real_run(std::span<char> out, const DataEdit& edit, std::span<const float> values);
+
+// G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
+// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
+// and i digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
+// other side than the exactly rounded value would. Gives the F form's digits after the point,
+// or g_takes_e_form (not an optional: that comes back through memory, slowly, on a hot path).
+inline constexpr std::int64_t g_takes_e_form = -1;
+std::int64_t g_f_form_places(const DataEdit& edit, float value);
+
+}  // namespace signal_file::detail

@@ -1,0 +1,25 @@
+#pragma once
+// One data edit as the format walk hands it to an editor: the descriptor with its w, d and e, and
+// the modes in force where it is applied. Integer, real and text editing all take this value,
+// and need nothing else but the item.
+
+#include <cstdint>
+
+namespace signal_file::detail {
+
+enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a };
+
+struct DataEdit {
+  DataDescriptor descriptor = DataDescriptor::i;
+  std::int32_t width = 0;            // w; 0 for the minimal fields of I0 and F0.d; -1 for A without w
+  std::int32_t digits = -1;          // d, or m of Iw.m; -1 when not given
+  std::int32_t exponent_digits = 0;  // e of Ew.dEe; 0 when not given
+  std::int32_t scale = 0;            // k of the kP in force
+  bool plus_sign = false;            // SP in force
+  bool blank_zero = false;           // BZ in force: input only
+};
+
+// A without w takes the length of its text.
+inline constexpr std::int32_t width_of_text = -1;
+
+}  // namespace signal_file::detail

@@ -1,0 +1,143 @@
+#include "formatted_read.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+#include "format_walk.hpp"
+#include "read_real_field.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+using Fault = InputFault::Kind;
+
+bool is_real_descriptor(DataDescriptor descriptor) {
+  switch (descriptor) {
+    case DataDescriptor::i:
+    case DataDescriptor::l:
+    case DataDescriptor::a: return false;
+    default: return true;
+  }
+}
+
+// A position is held as a count from 0; moves beyond any record stay within this bound.
+constexpr std::int64_t position_bound = std::int64_t{max_record_length} * 1'000'000;
+
+class RecordCursor {
+ public:
+  explicit RecordCursor(RecordReader& records) : records_(records) {}
+
+  // Reads the records that slashes and reversion have moved on to; the kind of fault, or none.
+  Fault settle() {
+    for (; pending_records_ > 0; --pending_records_) {
+      switch (records_.next(record_)) {
+        case RecordStatus::record: break;
+        case RecordStatus::end: return Fault::end_of_file;
+        case RecordStatus::too_long:
+          pending_records_ = 0;  // the fault names the line just read
+          return Fault::record_too_long;
+        case RecordStatus::read_error: return Fault::read_error;
+      }
+    }
+    return Fault::none;
+  }
+  std::string_view field(std::int32_t width) const {
+    const auto start = static_cast<std::size_t>(std::min<std::int64_t>(position_, std::ssize(record_)));
+    return record_.substr(start, static_cast<std::size_t>(width));
+  }
+  void advance(std::int64_t count) { position_ = std::min(position_ + count, position_bound); }
+  void tab(std::int32_t column) { position_ = column - 1; }
+  void tab_left(std::int32_t count) { position_ = std::max<std::int64_t>(position_ - count, 0); }
+  void next_record() {
+    ++pending_records_;
+    position_ = 0;
+  }
+  // The line and column a fault names: of the next record at its start while one is pending.
+  std::int32_t line() const { return records_.line() + (pending_records_ > 0 ? 1 : 0); }
+  std::int32_t column() const {
+    return pending_records_ > 0 ? 1
+                                : static_cast<std::int32_t>(
+                                      std::min<std::int64_t>(position_ + 1, std::numeric_limits<std::int32_t>::max()));
+  }
+
+ private:
+  RecordReader& records_;
+  std::string_view record_;
+  std::int64_t position_ = 0;
+  std::int64_t pending_records_ = 1;
+};
+
+InputFault fault_at(Fault kind, std::size_t item, const RecordCursor& cursor) {
+  InputFault fault;
+  fault.kind = kind;
+  fault.item = item;
+  fault.line = cursor.line();
+  fault.column = cursor.column();
+  return fault;
+}
+
+InputFault field_fault(Fault kind, std::size_t item, const RecordCursor& cursor, std::string_view field) {
+  InputFault fault = fault_at(kind, item, cursor);
+  const std::size_t start = std::min(field.find_first_not_of(' '), field.size());
+  field = field.substr(start, fault.field_chars.size());
+  std::copy(field.begin(), field.end(), fault.field_chars.begin());
+  fault.field_length = field.size();
+  return fault;
+}
+
+}  // namespace
+
+FormatFault real_input_fault(const ParsedFormat& format) {
+  for (std::size_t i = 0; i < format.node_count; ++i) {
+    const FormatNode& node = format.nodes[i];
+    if (node.kind != NodeKind::data) continue;
+    if (!is_real_descriptor(node.descriptor)) {
+      return {node.column, "an F, E, EN, ES, D or G edit descriptor was expected for a real"};
+    }
+    if (node.width == 0) return {node.column, "a positive width was expected, as an input field needs one"};
+  }
+  return {};
+}
+
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items) {
+  using Step = FormatStep::Kind;
+  FormatWalker walker(format);
+  RecordCursor cursor(records);
+  std::size_t next = 0;
+  for (;;) {
+    const FormatStep step = walker.next_step(items.size() - next);
+    switch (step.kind) {
+      case Step::data: {
+        if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
+        const RealInputEdit edit{.width = step.edit.width,
+                                 .digits = step.edit.digits,
+                                 .scale = step.edit.scale,
+                                 .blank_zero = step.edit.blank_zero};
+        for (std::int32_t repeat = 0; repeat < step.count; ++repeat) {
+          const std::string_view field = cursor.field(edit.width);
+          const RealInput input = read_real_field(field, edit);
+          if (input.kind == RealInput::Kind::asterisks) return field_fault(Fault::asterisks, next + 1, cursor, field);
+          if (input.kind == RealInput::Kind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
+          items[next++] = input.value;
+          cursor.advance(edit.width);
+        }
+        break;
+      }
+      // Input takes nothing from a literal: it moves past as many characters as it holds.
+      case Step::literal: cursor.advance(std::ssize(step.text)); break;
+      case Step::skip: cursor.advance(step.count); break;
+      case Step::tab: cursor.tab(step.count); break;
+      case Step::tab_left: cursor.tab_left(step.count); break;
+      case Step::record_end: cursor.next_record(); break;
+      case Step::end: return {};
+      case Step::no_data_to_revert: {
+        InputFault fault = fault_at(Fault::no_data_to_revert, next + 1, cursor);
+        fault.column = step.column;
+        return fault;
+      }
+    }
+  }
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,47 @@
+#pragma once
+// One formatted input transfer of reals: the parsed format is walked over the items as on
+// output, each data edit reading its field from the record at the position, control edits
+// moving the position, and slashes and reversion going on to the next record.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "format_parse.hpp"
+#include "record_reader.hpp"
+
+namespace signal_file::detail {
+
+// Why a format cannot read reals: the column of the node in the format text and what was
+// expected there; column 0 when it can.
+FormatFault real_input_fault(const ParsedFormat& format);
+
+struct InputFault {
+  enum class Kind {
+    none,
+    asterisks,          // item's field holds asterisks only
+    not_a_number,       // item's field is not a number
+    end_of_file,        // the records ended before item
+    record_too_long,    // the record for item is longer than max_record_length
+    read_error,         // the records could not be read
+    no_data_to_revert,  // items are left, and the part reversion repeats has no data edit descriptor
+  };
+  Kind kind = Kind::none;
+  std::size_t item = 0;                // from 1
+  std::int32_t line = 0;               // of the record, from the reader
+  std::int32_t column = 0;             // of the field in the record, from 1; of the format node for no_data_to_revert
+  std::array<char, 24> field_chars{};  // the start of the field, for a message
+  std::size_t field_length = 0;
+
+  std::string_view field() const { return {field_chars.data(), field_length}; }
+  explicit operator bool() const { return kind != Kind::none; }
+};
+
+// Reads one value into each of the items from the records, starting with the reader's next
+// record; the first fault stops it. Precondition: real_input_fault(format) finds none.
+// Records are read only as fields need them, so a final slash does not ask for one more.
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items);
+
+}  // namespace signal_file::detail

@@ -1,0 +1,186 @@
+#include "read_real_field.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace signal_file::detail {
+namespace {
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Digits kept for the conversion. A float is settled by its first 112 significant digits and
+// whether any digit after them is not zero; a 1 in place of all later digits keeps that.
+constexpr std::size_t kept_digits = 120;
+// Exponents are held within this bound; anything beyond gives an infinity or a zero anyway.
+constexpr std::int64_t exponent_bound = 1'000'000;
+
+// The significant characters of a field, in order: leading blanks dropped, later blanks ignored
+// or read as zeros. Blanks supplied by padding past the record's end are never zeros.
+class FieldCursor {
+ public:
+  FieldCursor(std::string_view present, bool blank_zero) : text_(present), blank_zero_(blank_zero) {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  // The next significant character, upper case, or '\0' at the end of the field.
+  char peek() {
+    if (!blank_zero_) {
+      while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    }
+    if (pos_ == text_.size()) return '\0';
+    return text_[pos_] == ' ' ? '0' : upper(text_[pos_]);
+  }
+  void take() { ++pos_; }
+  // Blanks passed over whatever BZ says, as after an exponent letter.
+  void skip_blanks() {
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  }
+  bool at_end() const { return pos_ == text_.size(); }
+  std::string_view rest() const { return text_.substr(pos_); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  bool blank_zero_;
+};
+
+bool only_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// "Inf", "Infinity" and "NaN", "NaN()" or "NaN(chars)" in any case, then blanks only (under BZ
+// none may follow in the record). rest begins at the letter.
+bool read_special(std::string_view rest, bool blank_zero, bool negative, float& value) {
+  const auto starts_with = [&rest](std::string_view word) {
+    if (rest.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (upper(rest[i]) != word[i]) return false;
+    }
+    rest.remove_prefix(word.size());
+    return true;
+  };
+  if (starts_with("INF")) {
+    starts_with("INITY");
+    value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  } else if (starts_with("NAN")) {
+    if (!rest.empty() && rest.front() == '(') {
+      const std::size_t close = rest.find(')');
+      if (close == std::string_view::npos) return false;
+      rest.remove_prefix(close + 1);
+    }
+    value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+  } else {
+    return false;
+  }
+  return blank_zero ? rest.empty() : only_blanks(rest);
+}
+
+// The float nearest to 0.digits x 10^exponent, of the given sign; digits hold no leading zero.
+float nearest_float(std::string_view digits, std::int64_t exponent, bool negative) {
+  if (digits.empty()) return negative ? -0.0f : 0.0f;
+  // "-0.DIGITSe-EXPONENT": the sign, the point and an exponent of at most 8 characters.
+  std::array<char, kept_digits + 16> text{};
+  char* p = text.data();
+  if (negative) *p++ = '-';
+  *p++ = '.';
+  p = std::copy(digits.begin(), digits.end(), p);
+  *p++ = 'e';
+  p = std::to_chars(p, text.data() + text.size(), exponent).ptr;
+  float value = 0.0f;
+  const auto [end, error] = std::from_chars(text.data(), p, value);
+  if (error == std::errc::result_out_of_range) {
+    // Below 1 in magnitude the number underflows, at or above 1 it overflows.
+    const float magnitude = exponent > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    return negative ? -magnitude : magnitude;
+  }
+  return value;
+}
+
+}  // namespace
+
+RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
+  present = present.substr(0, static_cast<std::size_t>(edit.width));
+  if (only_blanks(present)) return {};
+  if (present.find_first_not_of(" *") == std::string_view::npos) return {RealInput::Kind::asterisks};
+  constexpr RealInput bad{RealInput::Kind::bad};
+
+  FieldCursor cursor(present, edit.blank_zero);
+  bool negative = false;
+  if (cursor.peek() == '+' || cursor.peek() == '-') {
+    negative = cursor.peek() == '-';
+    cursor.take();
+    // A sign with nothing after it reads as +0, as GNU Fortran reads it, whatever BZ says.
+    if (only_blanks(cursor.rest())) return {};
+  }
+  if (cursor.peek() == 'I' || cursor.peek() == 'N') {
+    RealInput special;
+    if (!read_special(cursor.rest(), edit.blank_zero, negative, special.value)) return bad;
+    return special;
+  }
+
+  // The mantissa: its significant digits, and where the point falls among them.
+  std::array<char, kept_digits> digits{};
+  std::size_t digit_count = 0;
+  bool dropped_nonzero = false;
+  std::int64_t point_shift = 0;  // value = 0.digits x 10^point_shift before the exponent
+  bool has_point = false;
+  for (char c = cursor.peek(); c != '\0'; c = cursor.peek()) {
+    if (c == '.') {
+      if (has_point) return bad;
+      has_point = true;
+    } else if (is_digit(c)) {
+      if (digit_count == 0 && c == '0') {
+        if (has_point) point_shift = std::max(point_shift - 1, -exponent_bound);
+      } else {
+        if (!has_point) point_shift = std::min(point_shift + 1, exponent_bound);
+        if (digit_count < digits.size()) {
+          digits[digit_count++] = c;
+        } else {
+          dropped_nonzero = dropped_nonzero || c != '0';
+        }
+      }
+    } else {
+      break;
+    }
+    cursor.take();
+  }
+  if (dropped_nonzero) digits[digits.size() - 1] = '1';
+
+  // The exponent: a letter E, D or Q and an optional sign, or a sign alone, then digits. As GNU
+  // Fortran reads it, blanks after the letter are passed over even under BZ, and the field may
+  // end neither there nor right after the sign; a sign followed by blanks alone means 0.
+  bool has_exponent = false;
+  std::int64_t exponent = 0;
+  char c = cursor.peek();
+  if (c == 'E' || c == 'D' || c == 'Q' || c == '+' || c == '-') {
+    has_exponent = true;
+    if (c != '+' && c != '-') {
+      cursor.take();
+      cursor.skip_blanks();
+      if (cursor.at_end()) return bad;
+      c = cursor.peek();
+    }
+    bool exponent_negative = false;
+    if (c == '+' || c == '-') {
+      exponent_negative = c == '-';
+      cursor.take();
+      if (cursor.at_end()) return bad;
+    }
+    for (c = cursor.peek(); is_digit(c); c = cursor.peek()) {
+      exponent = std::min(exponent * 10 + (c - '0'), exponent_bound);
+      cursor.take();
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (cursor.peek() != '\0') return bad;
+
+  // Without a point the last d digits are the fraction; without an exponent, kP divides by 10^k.
+  std::int64_t shift = point_shift + exponent;
+  if (!has_point) shift -= edit.digits;
+  if (!has_exponent) shift -= edit.scale;
+  return {RealInput::Kind::number, nearest_float({digits.data(), digit_count}, shift, negative)};
+}
+
+}  // namespace signal_file::detail

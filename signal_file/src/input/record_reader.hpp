@@ -1,0 +1,45 @@
+#pragma once
+// The records of a text, one line each, from a stream or from text in memory, in fixed storage.
+// A line ends at a line feed; a carriage return before it is not part of the record, and a last
+// line without a line feed is a record too.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "format_parse.hpp"
+
+namespace signal_file::detail {
+
+enum class RecordStatus {
+  record,      // the next record was read
+  end,         // there are no more records
+  too_long,    // the line holds more than max_record_length characters
+  read_error,  // the stream could not be read
+};
+
+class RecordReader {
+ public:
+  // Reads the stream from where it stands; the stream stays open and the caller's.
+  explicit RecordReader(std::FILE* stream) : stream_(stream) {}
+  explicit RecordReader(std::string_view text) : text_(text) {}
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  // The next record; its characters stay valid until the next call.
+  RecordStatus next(std::string_view& record);
+  // The line of the record last read (or refused), from 1; 0 before the first.
+  std::int32_t line() const { return line_; }
+
+ private:
+  RecordStatus next_from_stream(std::string_view& record);
+  RecordStatus next_from_text(std::string_view& record);
+
+  std::FILE* stream_ = nullptr;
+  std::string_view text_;
+  std::int32_t line_ = 0;
+  std::array<char, max_record_length + 1> buffer_{};  // a record and the carriage return after it
+};
+
+}  // namespace signal_file::detail

@@ -1,0 +1,87 @@
+#include "signal_file/run_control.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "console_output.hpp"
+#include "output_channel.hpp"
+#include "output_file.hpp"
+#include "signal_file/sentence.hpp"
+
+namespace signal_file {
+namespace {
+
+std::array<char, 64> program_name{};
+std::size_t program_name_length = 0;
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// A standard stream closed at start is opened on /dev/null the other way round (stdin for
+// writing, stdout and stderr for reading), so its reads or writes still fail as on a closed one
+// (EBADF), while no signal file the run opens takes its number and gets console text or a
+// diagnostic mixed in.
+void reserve_closed_standard_streams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    // Every lower number is in use, so open takes this one.
+    if (::open("/dev/null", stream == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) return;
+  }
+}
+
+// A signal file still open is given up, so that only a whole one is ever left.
+[[noreturn]] void end_run(ExitStatus status) {
+  detail::abandon_output_file();
+  std::_Exit(static_cast<int>(status));
+}
+
+}  // namespace
+
+void start_run(std::string_view name) {
+  set_program_name(name);
+  reserve_closed_standard_streams();
+  // A write to a pipe or FIFO whose reader has gone then fails with EPIPE and the run reports it
+  // as any failed write, where the signal would end it without a word.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void set_program_name(std::string_view name) {
+  program_name_length = std::min(name.size(), program_name.size());
+  std::copy_n(name.begin(), program_name_length, program_name.begin());
+}
+
+void stop_run(ExitStatus status) {
+  detail::flush_console_output();
+  end_run(status);
+}
+
+void fail_run(ExitStatus status, std::string_view sentence) {
+  // The run fails already: a console output that fails now is not reported over that.
+  detail::console_output_channel().flush();
+  // One write of the whole line, which a sentence cut to its storage cannot outgrow.
+  FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
+  line << std::string_view(program_name.data(), program_name_length) << ": "
+       << sentence.substr(0, Sentence::capacity) << "\n";
+  write_all(STDERR_FILENO, line);
+  end_run(status);
+}
+
+void report_failed_check(std::string_view sentence) { fail_run(ExitStatus::check_failed, sentence); }
+
+void report_index_out_of_bounds(std::int64_t index, std::int64_t low, std::int64_t high, std::string_view what) {
+  report_failed_check(Sentence() << "index " << index << " of " << what << " is outside the bounds " << low << " to "
+                                 << high << ".");
+}
+
+}  // namespace signal_file

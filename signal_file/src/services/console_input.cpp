@@ -1,0 +1,70 @@
+#include <optional>
+
+#include "console_output.hpp"
+#include "console_replies.hpp"
+#include "output_channel.hpp"
+#include "reply_refusal.hpp"
+#include "signal_file/limits.hpp"
+#include "signal_file/sentence.hpp"
+#include "signal_file/text_io.hpp"
+#include "text_field.hpp"
+
+namespace signal_file {
+namespace {
+
+void require_console_input(Channel channel, std::string_view operation) {
+  if (channel != Channel::console_input) {
+    report_failed_check(Sentence() << operation << " was asked to read a channel other than the console input.");
+  }
+}
+
+// Shows every prompt before the read.
+void prepare_console_read() { detail::flush_console_output(); }
+
+// No reply came: the input ended, or it could not be read, which is refused even where its end is orderly.
+[[noreturn]] void end_without_reply(EndOfInput at_end) {
+  const std::string_view prompt = detail::console_output_channel().last_record();
+  if (const int error = detail::console_reader().error(); error != 0) {
+    fail_run(ExitStatus::reply_refused, detail::unreadable_reply_sentence(prompt, error));
+  }
+  if (at_end == EndOfInput::ends_run) stop_run();
+  fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(prompt));
+}
+
+template <typename T>
+T taken_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end) {
+  if (!reply) end_without_reply(at_end);
+  if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
+  // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
+  fail_run(ExitStatus::reply_refused, detail::refused_reply_sentence(
+                                          reply->line, detail::console_output_channel().last_record(), reply->value.refusal));
+}
+
+}  // namespace
+
+void list_read(Channel channel, std::int32_t& value, EndOfInput at_end) {
+  require_console_input(channel, "list_read");
+  prepare_console_read();
+  detail::ListLine line{};
+  value = taken_value(detail::next_list_integer(detail::console_reader(), line), at_end);
+}
+
+void list_read(Channel channel, float& value, EndOfInput at_end) {
+  require_console_input(channel, "list_read");
+  prepare_console_read();
+  detail::ListLine line{};
+  value = taken_value(detail::next_list_real(detail::console_reader(), line), at_end);
+}
+
+void text_read(Channel channel, std::string_view format, std::span<char> target, EndOfInput at_end) {
+  require_console_input(channel, "text_read");
+  const std::optional<std::size_t> width = detail::text_field_width(format, target.size());
+  if (!width || *width > max_text_field_width) {
+    report_failed_check(Sentence() << "text_read was given the format " << quoted(format, quoted_reply_length)
+                                   << ", not (a) or (aW).");
+  }
+  prepare_console_read();
+  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_without_reply(at_end);
+}
+
+}  // namespace signal_file

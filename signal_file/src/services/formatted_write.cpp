@@ -1,0 +1,73 @@
+// The formatted output services: each call is one transfer, checked whole before it writes.
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "format_faults.hpp"
+#include "output_channel.hpp"
+#include "signal_file/run_control.hpp"
+#include "signal_file/text_io.hpp"
+#include "transfer.hpp"
+
+namespace signal_file {
+namespace {
+
+// The one transfer of the services, in static storage: a signal makes no heap allocation.
+detail::Transfer engine_transfer;
+
+void parse(std::string_view format) {
+  if (const detail::TransferFault fault = engine_transfer.parse(format)) detail::report_transfer_fault(format, fault);
+}
+
+void transfer(std::string_view format, const detail::TransferItems& items, const detail::Destination& destination) {
+  parse(format);
+  if (const detail::TransferFault fault = engine_transfer.check(items, destination)) {
+    detail::report_transfer_fault(format, fault);
+  }
+  engine_transfer.write(items, destination);
+}
+
+detail::Destination output_channel(Channel channel) {
+  switch (channel) {
+    case Channel::console_output:
+    case Channel::default_output: return {&detail::console_output_channel(), {}, false};
+    case Channel::signal_file: return {&detail::signal_file_channel(), {}, false};
+    case Channel::console_input: break;
+  }
+  report_failed_check("formatted output was directed to console input.");
+}
+
+}  // namespace
+
+void formatted_write(Channel channel, std::string_view format, std::initializer_list<Item> items) {
+  formatted_write(channel, format, std::span<const Item>(items.begin(), items.size()));
+}
+
+void formatted_write(Channel channel, std::string_view format, std::span<const Item> items) {
+  transfer(format, detail::TransferItems(items), output_channel(channel));
+}
+
+void formatted_write(Channel channel, std::string_view format, std::span<const float> reals) {
+  transfer(format, detail::TransferItems(reals), output_channel(channel));
+}
+
+void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
+  parse(format);
+  const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
+  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
+  if (const detail::TransferFault fault = engine_transfer.check_reals(items, max_bytes)) {
+    detail::report_transfer_fault(format, fault, detail::TransferOf::signal_samples);
+  }
+}
+
+void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items) {
+  internal_write(target, format, std::span<const Item>(items.begin(), items.size()));
+}
+
+void internal_write(std::span<char> target, std::string_view format, std::span<const Item> items) {
+  if (target.empty()) report_failed_check("an internal write was given a target of no characters.");
+  transfer(format, detail::TransferItems(items), {nullptr, target, true});
+}
+
+}  // namespace signal_file

@@ -1,0 +1,42 @@
+#include "transfer.hpp"
+
+#include <cfloat>
+
+#include "measuring_sink.hpp"
+#include "transfer_walk.hpp"
+
+namespace signal_file::detail {
+
+TransferFault Transfer::parse(std::string_view format) {
+  const FormatFault fault = parse_format(format, format_);
+  if (!fault) return {};
+  TransferFault transfer_fault = fault_at(TransferFault::Kind::format, fault.column, 0);
+  transfer_fault.expected = fault.expected;
+  return transfer_fault;
+}
+
+TransferFault Transfer::check(const TransferItems& items, bool internal, std::uint64_t max_bytes) {
+  MeasuringSink sink(record_.extent, field_, internal, items.size(), max_bytes);
+  return walk_transfer(format_, items, record_, sink);
+}
+
+TransferFault Transfer::check(const TransferItems& items, const Destination& destination) {
+  return check(items, destination.internal, max_transfer_bytes);
+}
+
+TransferFault Transfer::check_reals(std::size_t count, std::uint64_t max_bytes) {
+  for (std::size_t i = 0; i < format_.node_count; ++i) {
+    const FormatNode& node = format_.nodes[i];
+    if (node.kind == NodeKind::data && !suits(node.descriptor, Item::Kind::real)) {
+      return fault_at(TransferFault::Kind::unsuited_item, node.column, 0);
+    }
+  }
+  return check(TransferItems(count, -FLT_MAX), false, max_bytes);
+}
+
+void Transfer::write(const TransferItems& items, const Destination& destination) {
+  WritingSink sink(record_, field_, destination);
+  walk_transfer(format_, items, record_, sink);
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,52 @@
+#pragma once
+// One formatted transfer: a format parsed once, then walked over all the items to find any fault
+// before output, and walked again over the same items to assemble the records and hand them to
+// their destination. The format is parsed into the transfer, which also holds the record and the
+// storage of one field: 0.3 MB, so a program keeps one in static storage and uses it for every
+// transfer in turn.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "edit_real.hpp"
+#include "format_parse.hpp"
+#include "record.hpp"
+#include "signal_file/limits.hpp"
+#include "transfer_fault.hpp"
+#include "transfer_items.hpp"
+#include "writing_sink.hpp"
+
+namespace signal_file::detail {
+
+class Transfer {
+ public:
+  // Parses the format for the checks and writes that follow: a fault of the format, or none.
+  // After a fault no transfer may be checked or written until a format is parsed without one.
+  TransferFault parse(std::string_view format);
+
+  // Walks the format over the items as write would, writing nothing: the first fault, or none.
+  // The records may hold max_transfer_bytes, line ends included.
+  TransferFault check(const TransferItems& items, const Destination& destination);
+
+  // As check, for count reals not yet known, whose records may hold max_bytes: also every data
+  // edit descriptor must suit a real, and the largest real stands in for each value, as it takes
+  // the E form of G and the longest F0.d field.
+  TransferFault check_reals(std::size_t count, std::uint64_t max_bytes = max_transfer_bytes);
+
+  // Writes the records of the items to the destination. Precondition: check found no fault in
+  // the same items for the same destination.
+  void write(const TransferItems& items, const Destination& destination);
+
+ private:
+  TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
+
+  ParsedFormat format_;
+  Record record_;
+  // The widest field is F0.d of the largest d under the largest kP; a field longer than a record
+  // is refused after it was edited, so it must still fit here.
+  std::array<char, max_minimal_real_field(max_record_length, max_record_length)> field_{};
+};
+
+}  // namespace signal_file::detail

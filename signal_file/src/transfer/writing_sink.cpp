@@ -1,0 +1,103 @@
+#include "writing_sink.hpp"
+
+#include <algorithm>
+
+#include "edit_integer.hpp"
+#include "edit_real.hpp"
+#include "edit_text.hpp"
+#include "signal_file/run_control.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+[[noreturn]] void report_outgrown_record() {
+  report_failed_check("a record outgrew its storage after its transfer was checked.");
+}
+
+}  // namespace
+
+std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& item) {
+  std::size_t length = 0;
+  switch (item.kind) {
+    case Item::Kind::integer: length = edit_integer(field_, edit, item.integer); break;
+    case Item::Kind::real: length = edit_real(field_, edit, item.real); break;
+    case Item::Kind::text:
+      if (text_field_length(edit, item.text) > field_.size()) report_outgrown_record();
+      length = edit_text(field_, edit, item.text);
+      break;
+  }
+  return {field_.data(), length};
+}
+
+void WritingSink::put(std::string_view text) {
+  if (!record_.extent.fits(text.size())) report_outgrown_record();
+  record_.put(text);
+}
+
+Flow WritingSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
+                             std::size_t end) {
+  while (next < end) put(edited_field(step.edit, items[next++]));
+  return Flow::go_on;
+}
+
+Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
+                             std::size_t end) {
+  const auto width = static_cast<std::size_t>(step.edit.width);
+  const std::size_t count = end - next;
+  if (!record_.extent.fits(width * count)) report_outgrown_record();
+  if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
+  if (!edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count))) {
+    report_failed_check("a real field was not written in its width.");
+  }
+  record_.extent.advance(width * count);
+  next = end;
+  return Flow::go_on;
+}
+
+void WritingSink::emit() {
+  const std::string_view text = record_.view();
+  if (!destination_.internal) {
+    destination_.channel->write_record(text);
+    return;
+  }
+  const std::span<char> target = destination_.target;
+  const std::size_t kept = std::min(text.size(), target.size());
+  std::copy_n(text.begin(), kept, target.begin());
+  std::fill(target.begin() + static_cast<std::ptrdiff_t>(kept), target.end(), ' ');
+}
+
+Flow WritingSink::end_record(const FormatStep& /*step*/) {
+  emit();
+  return destination_.channel->error() != 0 ? Flow::done : Flow::go_on;
+}
+
+Flow WritingSink::revert(const Cycle& cycle, const TransferItems& items, std::size_t& next) {
+  if (!cycle.repeats || cycle.steps != 1 || cycle.run.kind != FormatStep::Kind::data) return Flow::go_on;
+  write_repeated_runs(cycle.run, items, next);
+  return Flow::done;
+}
+
+void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {
+  const DataEdit edit = run.edit;
+  const auto width = static_cast<std::size_t>(edit.width);
+  const auto per_record = static_cast<std::size_t>(run.count);
+  const std::span<const float> reals = items.reals();
+  OutputChannel& channel = *destination_.channel;
+  while (next < reals.size()) {
+    const std::size_t end = std::min(next + per_record, reals.size());
+    const std::span<char> in_place = channel.record_in_place(width * (end - next));
+    if (in_place.empty()) {
+      record_.clear();
+      edit_reals(run, items, next, end);
+      emit();
+      continue;
+    }
+    if (!edit_real_run(in_place, edit, reals.subspan(next, end - next))) {
+      report_failed_check("a real field was not written in its width.");
+    }
+    next = end;
+    if (channel.error() != 0) return;  // as in the walk: the rest is lost too
+  }
+}
+
+}  // namespace signal_file::detail

@@ -1,0 +1,179 @@
+#include "formatted_read.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "format_parse.hpp"
+#include "format_vectors.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+struct Read {
+  InputFault fault;
+  std::vector<float> values;  // those read before the fault
+};
+
+Read read(std::string_view format, std::size_t count, std::string_view text) {
+  static ParsedFormat parsed;
+  if (const FormatFault fault = parse_format(format, parsed)) {
+    ADD_FAILURE() << format << " does not parse at column " << fault.column << ": " << fault.expected;
+    return {};
+  }
+  EXPECT_FALSE(real_input_fault(parsed)) << format;
+  RecordReader records(text);
+  Read result;
+  result.values.assign(count, -999.0f);
+  result.fault = read_reals(parsed, records, result.values);
+  if (result.fault) result.values.resize(result.fault.item - 1);
+  return result;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+std::string bits_of(const std::vector<float>& values) {
+  std::string bits;
+  for (const float value : values) {
+    char hex[9] = {};
+    std::to_chars(hex, hex + 8, std::bit_cast<std::uint32_t>(value), 16);
+    if (!bits.empty()) bits += ' ';
+    bits += std::string(8 - std::string(hex).size(), '0') + hex;
+  }
+  return bits;
+}
+
+// Every case of the table reads as GNU Fortran read it: the same bits, and a bad field or the
+// end of the file at the same item.
+TEST(FormattedRead, ReadsAsTheRecordedRuntime) {
+  std::ifstream table("data/fortran_input/records.tsv");
+  ASSERT_TRUE(table);
+  std::size_t cases = 0;
+  for (std::string line; std::getline(table, line);) {
+    if (line.starts_with("#")) continue;
+    const std::vector<std::string> fields = split(line, '\t');
+    ASSERT_EQ(fields.size(), 5u) << line;
+    std::string records = testing::unescaped(fields[2]);
+    ASSERT_TRUE(records.ends_with('|')) << line;
+    records.pop_back();
+    const Read result = read(fields[0], std::stoul(fields[1]), records + "\n");
+    EXPECT_EQ(bits_of(result.values), fields[4]) << line;
+    const InputFault::Kind kind = result.fault.kind;
+    if (fields[3] == "ok") {
+      EXPECT_EQ(kind, InputFault::Kind::none) << line;
+    } else if (fields[3] == "eof") {
+      EXPECT_EQ(kind, InputFault::Kind::end_of_file) << line;
+    } else {
+      EXPECT_TRUE(kind == InputFault::Kind::not_a_number || kind == InputFault::Kind::asterisks) << line;
+    }
+    ++cases;
+  }
+  EXPECT_GT(cases, 100u);
+}
+
+struct FaultCase {
+  std::string_view format;
+  std::size_t count;
+  std::string_view text;
+  InputFault::Kind kind;
+  std::size_t item;
+  std::int32_t line;
+  std::int32_t column;
+  std::string_view field;
+};
+
+// A fault names the item, the line and the column where its field (or the missing record) begins.
+TEST(FormattedRead, FaultsNameTheItemLineAndColumn) {
+  using Kind = InputFault::Kind;
+  const FaultCase cases[] = {
+      {"(8f9.3)", 3, "    1.000*********    4.000\n", Kind::asterisks, 2, 1, 10, "*********"},
+      {"(8f9.3)", 3, "    1.000    1.2x3\n", Kind::not_a_number, 2, 1, 10, "1.2x3"},
+      {"(2f5.1)", 3, "  1.0  2.0\n  abc\n", Kind::not_a_number, 3, 2, 1, "abc"},
+      {"(2f5.1)", 5, "  1.0  2.0\n  3.0\n", Kind::end_of_file, 5, 3, 1, ""},
+      {"(f5.1,t20,f5.1)", 2, "  1.0\n", Kind::none, 0, 0, 0, ""},
+      {"(f5.1,t20,f5.1)", 2, "  1.0              x\n", Kind::not_a_number, 2, 1, 20, "x"},
+      {"(f5.1,/,3x,f5.1)", 2, "  1.0\n   ++\n", Kind::not_a_number, 2, 2, 4, "++"},
+      {"(f5.1,'ab',f5.1)", 2, "  1.0ab  x\n", Kind::not_a_number, 2, 1, 8, "x"},
+      {"(f5.1,3x)", 2, "  1.0\n", Kind::end_of_file, 2, 2, 1, ""},
+  };
+  for (const FaultCase& c : cases) {
+    const Read result = read(c.format, c.count, c.text);
+    EXPECT_EQ(result.fault.kind, c.kind) << c.format << " " << c.text;
+    if (c.kind == Kind::none) continue;
+    EXPECT_EQ(result.fault.item, c.item) << c.format << " " << c.text;
+    EXPECT_EQ(result.fault.line, c.line) << c.format << " " << c.text;
+    EXPECT_EQ(result.fault.column, c.column) << c.format << " " << c.text;
+    EXPECT_EQ(result.fault.field(), c.field) << c.format << " " << c.text;
+  }
+}
+
+// A literal is passed over by its length, where a Fortran runtime refuses it on input; a final
+// slash asks for no record that no field reads; records end with or without a carriage return.
+TEST(FormattedRead, PositionsOfOurOwn) {
+  struct Case {
+    std::string_view format;
+    std::string_view text;
+    std::vector<float> values;
+  };
+  const Case cases[] = {
+      {"(f3.1,'abc',f3.1)", "1.5xyz2.5", {1.5f, 2.5f}},
+      {"(f3.1,3habc,f3.1)", "1.5xyz2.5", {1.5f, 2.5f}},
+      {"(f3.1/)", "1.5", {1.5f}},
+      {"(f3.1)", "1.5\r\n2.5\r\n", {1.5f, 2.5f}},
+      {"(f3.1)", "1.5\n2.5", {1.5f, 2.5f}},
+      {"(sp,ss,s,f3.1)", "1.5\n2.5", {1.5f, 2.5f}},
+  };
+  for (const Case& c : cases) {
+    const Read result = read(c.format, c.values.size(), c.text);
+    EXPECT_FALSE(result.fault) << c.format;
+    EXPECT_EQ(result.values, c.values) << c.format;
+  }
+}
+
+TEST(FormattedRead, RefusesRecordsBeyondTheBound) {
+  const std::string text = "1.5\n" + std::string(max_record_length + 1, ' ') + "\n";
+  const Read result = read("(f3.1)", 2, text);
+  EXPECT_EQ(result.fault.kind, InputFault::Kind::record_too_long);
+  EXPECT_EQ(result.fault.item, 2u);
+  EXPECT_EQ(result.fault.line, 2);
+  EXPECT_FALSE(read("(f3.1)", 2, "1.5\n" + std::string(max_record_length, ' ') + "\n").fault);
+}
+
+TEST(FormattedRead, RefusesRevertingToNoDataEditDescriptor) {
+  const Read result = read("(f3.1,(2x))", 2, "1.5\n2.5\n");
+  EXPECT_EQ(result.fault.kind, InputFault::Kind::no_data_to_revert);
+  EXPECT_EQ(result.fault.item, 2u);
+}
+
+// Only real edit descriptors of a positive width can read a sample.
+TEST(FormattedRead, RefusesFormatsThatCannotReadReals) {
+  const std::pair<std::string_view, std::int32_t> cases[] = {
+      {"(8i9)", 3}, {"(f9.3,a)", 7}, {"(2(f9.3,l2))", 9}, {"(f0.3)", 2}, {"(3x,i0)", 5},
+  };
+  for (const auto& [format, column] : cases) {
+    ParsedFormat parsed;
+    ASSERT_FALSE(parse_format(format, parsed)) << format;
+    EXPECT_EQ(real_input_fault(parsed).column, column) << format;
+  }
+  for (const std::string_view format : {"(8f9.3)", "(e12.4e3,en10.2,es9.2,d10.3,g12.4,bz,tl3,t2)"}) {
+    ParsedFormat parsed;
+    ASSERT_FALSE(parse_format(format, parsed)) << format;
+    EXPECT_FALSE(real_input_fault(parsed)) << format;
+  }
+}
+
+}  // namespace
+}  // namespace signal_file::detail

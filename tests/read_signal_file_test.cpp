@@ -1,0 +1,163 @@
+#include "signal_file/read_signal_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scratch_directory.hpp"
+
+namespace signal_file {
+namespace {
+
+const std::string example_file =
+    "     Test signal                   \n"
+    "% example signal                                  \n"
+    "        10(8f9.3)                  1.500\n"
+    "    1.000    2.500    4.000    5.500    7.000    5.500    4.000    2.500\n"
+    "    1.000   -1.250\n";
+
+std::vector<float> samples_of(const SignalFileContents& contents) {
+  const auto all = contents.samples.all();
+  return {all.begin(), all.begin() + std::max(contents.sample_count, 0)};
+}
+
+class ReadSignalFile : public testing::Test {
+ protected:
+  ReadRefusal read_text(std::string_view text) { return read_signal_text(text, "sig.dat", *contents_); }
+
+  std::unique_ptr<SignalFileContents> contents_ = std::make_unique<SignalFileContents>();
+  const SignalFileContents& contents = *contents_;
+};
+
+TEST_F(ReadSignalFile, ReadsTheExampleFile) {
+  ASSERT_FALSE(read_text(example_file));
+  EXPECT_EQ(contents.title.view(), "     Test signal                   ");
+  EXPECT_EQ(contents.comment_count, 1);
+  EXPECT_EQ(contents.comments.all()[0].view(), "% example signal                                  ");
+  EXPECT_EQ(contents.sample_count, 10);
+  EXPECT_EQ(contents.format.view(), "(8f9.3)             ");
+  EXPECT_EQ(contents.sampling_interval, 1.5f);
+  EXPECT_EQ(samples_of(contents), (std::vector<float>{1.0f, 2.5f, 4.0f, 5.5f, 7.0f, 5.5f, 4.0f, 2.5f, 1.0f, -1.25f}));
+}
+
+TEST_F(ReadSignalFile, ReadsFromAFileAndFromAStream) {
+  test_files::ScratchDirectory scratch("read_signal_file");
+  const std::string path = (scratch.path() / "sig1.dat").string();
+  std::FILE* const file = std::fopen(path.c_str(), "wb");
+  std::fputs(example_file.c_str(), file);
+  std::fclose(file);
+
+  ASSERT_FALSE(read_signal_file(path, *contents_));
+  EXPECT_EQ(contents.sample_count, 10);
+  EXPECT_EQ(contents.samples.at(10), -1.25f);
+
+  std::FILE* const stream = std::fopen(path.c_str(), "rb");
+  ASSERT_FALSE(read_signal_file(stream, "-", *contents_));
+  std::fclose(stream);
+  EXPECT_EQ(contents.samples.at(10), -1.25f);
+}
+
+TEST_F(ReadSignalFile, ACountOfZeroOrLessReadsNoSamples) {
+  for (const std::string_view header :
+       {"         0(8f9.3)                  1.500", "        -7(8f9.3)                  1.500"}) {
+    ASSERT_FALSE(read_text("title\n" + std::string(header) + "\n\n")) << header;
+    EXPECT_TRUE(samples_of(contents).empty());
+  }
+  ASSERT_FALSE(read_text("title\n        -7(8f9.3)"));
+  EXPECT_EQ(contents.sample_count, -7);
+  EXPECT_EQ(contents.sampling_interval, 0.0f);
+}
+
+// The header is found by its layout, whatever the comment lines before it hold.
+TEST_F(ReadSignalFile, CommentLinesRunUpToTheHeaderRecord) {
+  std::string text = "title\n";
+  for (int i = 1; i <= 64; ++i) text += "% line " + std::to_string(i) + "\n";
+  text += "         2(2e12.4)                 0.125\n  0.1500E+01 -0.2250E+01\n";
+  ASSERT_FALSE(read_text(text));
+  EXPECT_EQ(contents.comment_count, 64);
+  EXPECT_EQ(contents.comments.all()[63], "% line 64");
+  EXPECT_EQ(samples_of(contents), (std::vector<float>{1.5f, -2.25f}));
+
+  ASSERT_FALSE(read_text("title\n      12 (f9.3)\n 2(f9.3)\n         1(f9.3)                   2.000\n1.5\n"));
+  EXPECT_EQ(contents.comment_count, 2);
+  EXPECT_EQ(contents.comments.all()[1], " 2(f9.3)");
+  EXPECT_EQ(contents.sampling_interval, 2.0f);
+}
+
+TEST_F(ReadSignalFile, ReadsWhatTheProgramsWriteInOtherFormats) {
+  ASSERT_FALSE(
+      read_text("t\n         4(1p,2g12.4e1,/)            NaN\n   15.00    -0.2250    \n\n        NaN   -Infinity\n"));
+  EXPECT_TRUE(std::isnan(contents.sampling_interval));
+  const std::vector<float> samples = samples_of(contents);
+  ASSERT_EQ(samples.size(), 4u);
+  EXPECT_EQ(samples[0], 1.5f);  // without an exponent, 1P divides by 10
+  EXPECT_EQ(samples[1], -0.0225f);
+  EXPECT_TRUE(std::isnan(samples[2]));
+  EXPECT_EQ(samples[3], -INFINITY);
+}
+
+struct RefusalCase {
+  std::string text;
+  std::int32_t line;
+  std::int32_t column;
+  std::int32_t sample;
+  std::string reason;
+};
+
+// Each refusal names the line and column, the sample where one is concerned, and what is wrong.
+TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
+  const std::string header = "         3(3f5.1)                   1.000\n";
+  const std::string sixty_five_comments = [] {
+    std::string lines;
+    for (int i = 0; i < 65; ++i) lines += "%\n";
+    return lines;
+  }();
+  const RefusalCase cases[] = {
+      {"", 1, 1, 0, "a title line was expected, but the file is empty"},
+      {"title\n% c\n", 3, 1, 0, "a header record was expected: a sample count right-aligned in columns 1-10"},
+      {"title\n" + sixty_five_comments + header, 66, 1, 0,
+       "a header record was expected after at most 64 comment lines"},
+      {"title\n    120001(8f9.3)\n", 2, 1, 0, "a sample count of at most 120000 was expected"},
+      {"title\n9999999999(8f9.3)\n", 2, 1, 0, "a sample count of at most 120000 was expected"},
+      {"title\n         1(8f9.3\n", 2, 17, 0,
+       "the format is invalid here: a comma or a closing parenthesis was expected"},
+      {"title\n         1(8i9)\n", 2, 13, 0, "the format cannot read the samples here: an F, E, EN, ES, D or G edit"},
+      {"title\n         1(f0.3)\n", 2, 12, 0, "the format cannot read the samples here: a positive width was expected"},
+      {"title\n         1(8f9.3)             1.5.3\n", 2, 31, 0, "the sampling interval is not a number"},
+      {"title\n         1(8f9.3)             **********\n", 2, 31, 0, "the sampling interval is a field of asterisks"},
+      {"title\n" + header + "  1.0*****  3.0\n", 3, 6, 2, "sample 2 is a field of asterisks, a value that did not fit"},
+      {"title\n" + header + "  1.0  2.0  x.0\n", 3, 11, 3, "sample 3 is not a number: \"x.0\""},
+      {"title\n" + header, 3, 1, 1, "sample 1 of 3 was expected, but the file ends"},
+      {"title\n         4(3f5.1)\n  1.0  2.0  3.0\n", 4, 1, 4, "sample 4 of 4 was expected, but the file ends"},
+      {"title\n" + header + std::string(100'001, ' ') + "\n", 3, 1, 1,
+       "a line of at most 100000 characters was expected for sample 1"},
+      {std::string(100'001, 't') + "\n", 1, 1, 0, "a line of at most 100000 characters was expected"},
+      {"title\n         2(f5.1,(1x))\n  1.0\n", 2, 11, 2,
+       "the format has no data edit descriptor to repeat for sample 2"},
+  };
+  for (const RefusalCase& c : cases) {
+    const ReadRefusal refusal = read_text(c.text);
+    const std::string shown = c.text.substr(0, 80);
+    ASSERT_TRUE(refusal) << shown;
+    EXPECT_EQ(refusal.file, "sig.dat");
+    EXPECT_EQ(refusal.line, c.line) << shown;
+    EXPECT_EQ(refusal.column, c.column) << shown;
+    EXPECT_EQ(refusal.sample, c.sample) << shown;
+    EXPECT_TRUE(refusal.reason.view().starts_with(c.reason)) << refusal.reason.view();
+  }
+}
+
+TEST_F(ReadSignalFile, RefusesAFileThatCannotBeOpened) {
+  const ReadRefusal refusal = read_signal_file("/nonexistent/sig.dat", *contents_);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal.file, "/nonexistent/sig.dat");
+  EXPECT_EQ(refusal.line, 0);
+  EXPECT_EQ(refusal.reason.view(), "the file cannot be opened: No such file or directory");
+}
+
+}  // namespace
+}  // namespace signal_file
