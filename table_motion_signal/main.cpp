@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "signal_file/command_line.hpp"
 #include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
@@ -12,6 +13,7 @@
 #include "signal_file/whole_numbers.hpp"
 #include "signal_file/write_signal_file.hpp"
 #include "table_motion_generation.hpp"
+#include "usage.hpp"
 
 using namespace signal_file;
 using namespace table_motion_signal;
@@ -26,8 +28,9 @@ const FixedText<title_length> title(test_signal_title);
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   start_run("table_motion_signal");
+  take_command_line({argv, static_cast<std::size_t>(argc)}, table_motion_usage);
   list_write(Channel::console_output, title);
 
   for (;;) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "signal_file/command_line.hpp"
 #include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
@@ -10,6 +11,7 @@
 #include "signal_file/uniform_random.hpp"
 #include "signal_file/write_signal_file.hpp"
 #include "telegraph_generation.hpp"
+#include "usage.hpp"
 
 using namespace signal_file;
 
@@ -25,8 +27,9 @@ UniformRandom uniform_random;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   start_run("telegraph_signal");
+  take_command_line({argv, static_cast<std::size_t>(argc)}, telegraph_usage);
 
   std::int32_t n = 0;
   ask_number("Number of samples?", n);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "signal_file/command_line.hpp"
 #include "signal_file/dialog.hpp"
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
@@ -12,6 +13,7 @@
 #include "signal_file/whole_numbers.hpp"
 #include "signal_file/write_signal_file.hpp"
 #include "triangle_generation.hpp"
+#include "usage.hpp"
 
 namespace {
 
@@ -35,8 +37,9 @@ std::int32_t nq;  // samples per quarter period
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   start_run("triangle_signal");
+  take_command_line({argv, static_cast<std::size_t>(argc)}, triangle_usage);
   list_write(Channel::console_output, title);
 
   for (;;) {

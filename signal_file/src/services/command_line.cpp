@@ -1,0 +1,32 @@
+#include "signal_file/command_line.hpp"
+
+#include "output_channel.hpp"
+#include "signal_file/limits.hpp"
+#include "signal_file/run_control.hpp"
+#include "signal_file/sentence.hpp"
+
+namespace signal_file {
+
+std::string_view project_version() { return SIGNAL_FILE_VERSION; }
+
+void take_command_line(std::span<char* const> arguments, std::string_view usage) {
+  if (arguments.size() <= 1) return;
+  const std::string_view program(arguments[0]);
+  const std::string_view option(arguments[1]);
+  detail::OutputChannel& console = detail::console_output_channel();
+  if (arguments.size() == 2 && option == "--help") {
+    console.write_record({}, usage);
+    stop_run();
+  }
+  if (arguments.size() == 2 && option == "--version") {
+    const std::size_t slash = program.rfind('/');
+    console.write_record(program.substr(slash == std::string_view::npos ? 0 : slash + 1),
+                         Sentence() << " " << project_version());
+    stop_run();
+  }
+  fail_run(ExitStatus::reply_refused,
+           Sentence() << "the argument " << quoted(option, quoted_reply_length)
+                      << " is not known: the program takes its parameters from the dialog (see --help).");
+}
+
+}  // namespace signal_file

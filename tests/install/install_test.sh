@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, checks what lands where, then builds a project of its
+# own against the installed package, which writes a signal file and reads it back.
+set -euo pipefail
+build="$1"
+consumer="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/prefix"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for expected in bin/triangle_signal bin/telegraph_signal bin/table_motion_signal bin/signal_view \
+                include/signal_file/write_signal_file.hpp lib/libsignal_file.a \
+                lib/cmake/signal_file/signal_file-config.cmake \
+                share/man/man1/triangle_signal.1 share/man/man1/telegraph_signal.1 \
+                share/man/man1/table_motion_signal.1 share/man/man1/signal_view.1; do
+  [ -e "$prefix/$expected" ] || { echo "install: $expected is missing under the prefix"; exit 1; }
+done
+"$prefix/bin/triangle_signal" --version | grep -q '^triangle_signal [0-9]' ||
+  { echo "install: the installed triangle_signal does not give its version"; exit 1; }
+
+cmake -S "$consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$scratch/consumer" >/dev/null
+mkdir "$scratch/run"
+read_back="$(cd "$scratch/run" && "$scratch/consumer/write_example" | tail -n 1)"
+expected_file="     Installed example             
+% eight steps of 0.5                              
+         8(4f6.2)                  0.250
+  0.50  1.00  1.50  2.00
+  2.50  3.00  3.50  4.00"
+if [ "$(cat "$scratch/run/sig.dat")" != "$expected_file" ]; then
+  echo "install: the consumer wrote an unexpected file:"
+  cat -A "$scratch/run/sig.dat"
+  exit 1
+fi
+if [ "$read_back" != "read back: 8 samples every 0.25 s under (4f6.2)             : 0.5 1 1.5 2 2.5 3 3.5 4" ]; then
+  echo "install: the consumer read back something else: $read_back"
+  exit 1
+fi
+echo "install: the package installs, and a project built against it writes a signal file"
