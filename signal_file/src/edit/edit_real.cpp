@@ -258,15 +258,19 @@ EditedRun edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span
   // Widths and counts are far below 2^31, so the product cannot overflow.
   if (edit.width <= 0 || out.size() < width * values.size()) return {.whole = false};
   return with_editor_of(edit, [&](auto edit_one) {
-    EditedRun run;
+    // Tallied in locals: the characters stored could alias the result's members, which would
+    // then go through memory for every field.
+    bool whole = true;
+    std::size_t asterisk_fields = 0;
+    std::size_t first_asterisk_field = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::span<char> field = out.subspan(i * width, width);
       const float value = values[i];
       const EditedField edited = std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value);
-      run.whole &= edited.length == width;
-      if (edited.asterisks && run.asterisk_fields++ == 0) run.first_asterisk_field = i;
+      whole &= edited.length == width;
+      if (edited.asterisks && asterisk_fields++ == 0) first_asterisk_field = i;
     }
-    return run;
+    return EditedRun{whole, asterisk_fields, first_asterisk_field};
   });
 }
 
