@@ -116,7 +116,9 @@ struct Way {
 
 constexpr Way ways[] = {{"engine", engine_records}, {"to_chars", to_chars_records}, {"snprintf", snprintf_records}};
 
-std::string benchmark_name(const Way& way, const Case& c) { return std::string(way.name) + "/" + std::string(c.format); }
+std::string benchmark_name(const Way& way, const Case& c) {
+  return std::string(way.name) + "/" + std::string(c.format);
+}
 
 // Under F the three ways must write the same bytes; the E and G forms differ from C's notation.
 bool fixed_outputs_agree() {
@@ -145,8 +147,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void print_summary() const {
-    std::printf("\n%-10s %10s %10s %10s %13s %13s %8s\n", "format", "engine", "to_chars", "snprintf",
-                "to_chars/eng", "snprintf/eng", "target");
+    std::printf("\n%-10s %10s %10s %10s %13s %13s %8s\n", "format", "engine", "to_chars", "snprintf", "to_chars/eng",
+                "snprintf/eng", "target");
     std::printf("%-10s %10s %10s %10s\n", "", "ns/value", "ns/value", "ns/value");
     for (const Case& c : cases) {
       double times[std::size(ways)];
@@ -184,9 +186,9 @@ int main(int argc, char** argv) {
   if (!fixed_outputs_agree()) return 1;
   for (const Case& c : cases) {
     for (const Way& way : ways) {
-      benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(),
-                                   [&way, &c](benchmark::State& state) { run_way(state, way, c); })
-          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(), [&way, &c](benchmark::State& state) {
+        run_way(state, way, c);
+      })->Unit(benchmark::kMicrosecond);
     }
   }
   SummaryReporter reporter;

@@ -94,8 +94,7 @@ bool check_list_reply(const std::optional<ListReply<T>>& reply, PlainLines& plai
   return true;
 }
 
-bool check_text_reply(std::optional<std::size_t> read, std::string_view target, std::size_t width,
-                      PlainLines& plain) {
+bool check_text_reply(std::optional<std::size_t> read, std::string_view target, std::size_t width, PlainLines& plain) {
   std::string_view line;
   if (!plain.next(line)) {
     require(!read);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const Refusal refusal : {integer.refusal, real.refusal}) {
     if (refusal == Refusal::none) continue;
-    if (refused_reply_sentence(line, "Prompt?", refusal).view().find_first_of("\n\r") != std::string_view::npos) std::abort();
+    if (refused_reply_sentence(line, "Prompt?", refusal).view().find_first_of("\n\r") != std::string_view::npos)
+      std::abort();
   }
   return 0;
 }

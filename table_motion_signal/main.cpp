@@ -7,20 +7,22 @@
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
-#include "signal_file/sine.hpp"
+#include "signal_file/test_signal.hpp"
 #include "signal_file/text_io.hpp"
 #include "signal_file/whole_numbers.hpp"
 #include "signal_file/write_signal_file.hpp"
+#include "table_motion_generation.hpp"
 
 using namespace signal_file;
+using namespace table_motion_signal;
 
 namespace {
 
-SampleBuffer<66000> samples;
-CommentList<64> comments;
+Samples samples;
+TestSignalComments comments;
 FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
-const FixedText<title_length> title("     Test signal");
+const FixedText<title_length> title(test_signal_title);
 
 // The event interval M is 5 s in whole sampling intervals, the 32-bit quotient truncated toward
 // zero; a quotient that is not finite or lies outside the 32-bit range is no count at all.
@@ -54,15 +56,13 @@ int main() {
   for (;;) {
     ask_file_name("Filename for the test signal?", file_name);
     std::int32_t n = 0;
-    ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, samples); });
+    ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, Samples::capacity); });
     float dt = 0.0f;
     ask_number("Sampling interval?", dt, [&] { return sampling_interval_refusal(dt); });
     const std::int32_t event_interval = *truncated_int32(5.0f / dt);
 
-    const float pi = two_pi() / 2.0f;
     std::int32_t comment_count = 0;
-    float f = 0.5f;
-    for (std::int32_t i = 1; i <= n; ++i) samples.at(i) = 0.0f;
+    samples.clear(n);
 
     float h = 0.0f;
     float amplitude = 0.0f;
@@ -79,21 +79,7 @@ int main() {
 
     const std::int32_t pulse_length = *truncated_int32(h / dt);
 
-    // Pulses have samples only when 1 <= L < M, so M >= 2 divides safely; the count is formed in
-    // 64 bits because n - M can leave the 32-bit range for very negative n.
-    if (pulse_length >= 1) {
-      const float r = 1.0f / static_cast<float>(pulse_length);
-      const std::int64_t events = (std::int64_t{n} - event_interval) / event_interval;
-      for (std::int64_t event = 1; event <= events; ++event) {
-        const auto k = static_cast<std::int32_t>(event * event_interval);
-        for (std::int32_t j = 1; j <= pulse_length; ++j) {
-          const float phase = (static_cast<float>(j) * pi) * r;
-          samples.at(k + j) = times_sine(amplitude, phase) * f;
-        }
-        amplitude = -amplitude;
-        f = 1.0f;
-      }
-    }
+    make_table_motion_pulses(samples, n, event_interval, pulse_length, amplitude);
 
     ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n);
     write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);

@@ -29,7 +29,7 @@ int main() {
   start_run("telegraph_signal");
 
   std::int32_t n = 0;
-  ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, samples); });
+  ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, telegraph_signal::Samples::capacity); });
 
   float sampling_interval = 0.0f;
   ask_number("Sampling interval?", sampling_interval);

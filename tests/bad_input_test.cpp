@@ -55,7 +55,8 @@ Expectation warned(Expectation expectation, std::string warning) {
 }
 // A format reply that does not begin with "(", quoted as the warning quotes it.
 Expectation default_format_used(const std::string& quote) {
-  return warned(as_good_answer(), "the format reply " + quote + " does not begin with \"(\", so the default \"(8f9.3)\" is used.");
+  return warned(as_good_answer(),
+                "the format reply " + quote + " does not begin with \"(\", so the default \"(8f9.3)\" is used.");
 }
 Expectation writer_refused(std::string name, std::string reason) {
   return {Expectation::Outcome::writer_refused, {}, std::move(reason), std::move(name)};
@@ -100,7 +101,10 @@ std::vector<BadReply> number_replies(ReplyKind kind, std::string_view good_answe
       bad("sixty_digits", "1" + std::string(59, '0'),
           refused("\"1" + std::string(39, '0') + "...\"", whole ? beyond_integer : beyond_real)),
       bad("megabyte_of_digits", megabyte_of_digits, refused(long_quote, too_long)),
-      bad("nul_inside", "1\0"s "2", refused(R"("1\x002")", whole ? not_whole : not_number)),
+      bad("nul_inside",
+          "1\0"s
+          "2",
+          refused(R"("1\x002")", whole ? not_whole : not_number)),
       bad("non_utf8", "\xff\xfe", refused(R"("\xff\xfe")", whole ? not_whole : not_number)),
       bad("megabyte_after_value", good + " " + megabyte_of_x, as_good_answer()),
       bad("junk_after_comma", good + ",junk", as_good_answer()),
@@ -166,8 +170,9 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
       std::vector<BadReply> replies = any_text_replies(good, megabyte_of_x);
       // Replies that do not begin with "(", each as the warning quotes it.
       const std::map<std::string, std::string> not_a_format{
-          {"lone_comma", R"(",")"},        {"lone_slash", R"("/")"}, {"nul", R"("\x00")"},
-          {"non_utf8", R"("\xff\xfe")"}, {"inf", R"("Inf")"},      {"megabyte_line", "\"" + megabyte_of_x.substr(0, 40) + "...\""}};
+          {"lone_comma", R"(",")"}, {"lone_slash", R"("/")"},
+          {"nul", R"("\x00")"},     {"non_utf8", R"("\xff\xfe")"},
+          {"inf", R"("Inf")"},      {"megabyte_line", "\"" + megabyte_of_x.substr(0, 40) + "...\""}};
       for (BadReply& reply : replies) {
         if (const auto quote = not_a_format.find(reply.name); quote != not_a_format.end()) {
           reply.expectation = default_format_used(quote->second);
@@ -179,8 +184,8 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
                             format_refused("\"((((((((((((((((((((\"",
                                            "groups nested at most 16 deep were expected; the reply of 1048576 "
                                            "characters was cut to its first 20.")));
-      replies.push_back(bad("unclosed", "(8f9.3",
-                            format_refused("\"(8f9.3\"", "a comma or a closing parenthesis was expected.")));
+      replies.push_back(
+          bad("unclosed", "(8f9.3", format_refused("\"(8f9.3\"", "a comma or a closing parenthesis was expected.")));
       replies.push_back({"end_of_input", std::nullopt, "", refused("", input_ended)});
       return replies;
     }
@@ -209,7 +214,8 @@ std::vector<Case> all_cases() {
     for (std::size_t p = 0; p < dialog.prompts.size(); ++p) {
       const Prompt& prompt = dialog.prompts[p];
       const bool number = prompt.kind == ReplyKind::whole_number || prompt.kind == ReplyKind::real;
-      for (BadReply& reply : number ? number_replies(prompt.kind, prompt.answer) : text_replies(prompt.kind, prompt.answer)) {
+      for (BadReply& reply :
+           number ? number_replies(prompt.kind, prompt.answer) : text_replies(prompt.kind, prompt.answer)) {
         cases.push_back({&dialog, p, std::move(reply)});
       }
     }
@@ -266,7 +272,9 @@ std::string warning_line(const ProgramDialog& dialog, const Expectation& expecte
   return expected.warning.empty() ? "" : std::string(dialog.name) + ": " + expected.warning + "\n";
 }
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.dialog->name << " prompt " << c.prompt + 1 << " " << c.reply.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.dialog->name << " prompt " << c.prompt + 1 << " " << c.reply.name;
+}
 
 class BadInput : public testing::TestWithParam<Case> {};
 
@@ -285,8 +293,7 @@ TEST_P(BadInput, IsRefusedAtItsPromptOrTakenAsTheGoodAnswer) {
       EXPECT_NE(run.standard_error.find(expected.reason), std::string::npos) << run.standard_error;
       EXPECT_NE(run.standard_error.find(expected.quote), std::string::npos) << run.standard_error;
       if (expected.names_prompt) {
-        EXPECT_NE(run.standard_error.find("to \"" + trimmed(dialog.prompts[c.prompt].shown) + "\""),
-                  std::string::npos)
+        EXPECT_NE(run.standard_error.find("to \"" + trimmed(dialog.prompts[c.prompt].shown) + "\""), std::string::npos)
             << run.standard_error;
       }
       EXPECT_EQ(run.standard_output, output_through(dialog, c.prompt));

@@ -115,17 +115,16 @@ const std::vector<OutputFault>& output_faults() {
          const Pipe out = make_pipe();
          const std::size_t format = format_prompt_index(dialog);
          const std::string answers = dialog.answers(0, format);
-         return RunOptions{
-             .input = in.read_end,
-             .output = out.write_end,
-             .while_running = [&dialog, in, out, format, answers](pid_t, const std::filesystem::path&) {
-               write_whole(in.write_end, answers);
-               std::string shown;
-               read_until_shown(out.read_end, shown, dialog.prompts[format].shown);
-               ::close(out.read_end);
-               write_whole(in.write_end, "\n");
-               ::close(in.write_end);
-             }};
+         return RunOptions{.input = in.read_end,
+                           .output = out.write_end,
+                           .while_running = [&dialog, in, out, format, answers](pid_t, const std::filesystem::path&) {
+                             write_whole(in.write_end, answers);
+                             std::string shown;
+                             read_until_shown(out.read_end, shown, dialog.prompts[format].shown);
+                             ::close(out.read_end);
+                             write_whole(in.write_end, "\n");
+                             ::close(in.write_end);
+                           }};
        },
        "Broken pipe"},
   };

@@ -17,11 +17,12 @@ namespace {
 
 TEST(ConsoleReplies, TakeValuesAndTextsInTurnUntilTheEndOfInput) {
   const int fd = console_input_fixture::descriptor_with(
-      "\n  \t\r\n 12 , 7\n"     // blank lines, then 12; the 7 is dropped with its line
-      "1.5e3\r\n"               // a real with a CR LF line end
-      "abc def\n"               // refused, the line kept for the message
-      "  name.dat  \r\n"        // a text keeps its blanks but not the CR
-      + std::string(5000, 'x') + "\n"  // a line longer than any buffer is passed over whole
+      "\n  \t\r\n 12 , 7\n"  // blank lines, then 12; the 7 is dropped with its line
+      "1.5e3\r\n"            // a real with a CR LF line end
+      "abc def\n"            // refused, the line kept for the message
+      "  name.dat  \r\n"     // a text keeps its blanks but not the CR
+      + std::string(5000, 'x') +
+      "\n"  // a line longer than any buffer is passed over whole
       "last");
   ConsoleReader reader(fd);
   ListLine line{};

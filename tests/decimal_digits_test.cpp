@@ -20,8 +20,7 @@ std::string normalized(const DecimalDigits& rounded) {
   int count = rounded.count;
   while (count > 0 && rounded.digits[static_cast<std::size_t>(count - 1)] == '0') --count;
   if (count == 0) return "0";
-  return std::string(rounded.digits.data(), static_cast<std::size_t>(count)) + "e" +
-         std::to_string(rounded.exponent);
+  return std::string(rounded.digits.data(), static_cast<std::size_t>(count)) + "e" + std::to_string(rounded.exponent);
 }
 
 // The same form from the text std::to_chars writes with a precision.
@@ -50,8 +49,8 @@ std::string normalized(std::string_view text) {
 
 std::string to_chars_fixed(float value, int places) {
   std::array<char, 256> text;
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value),
-                                    std::chars_format::fixed, places);
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed, places);
   return normalized(std::string_view(text.data(), static_cast<std::size_t>(result.ptr - text.data())));
 }
 
@@ -146,12 +145,14 @@ struct RoundingCase {
 
 // Ties go to the even neighbour of the exact binary value; a carry adds a digit.
 TEST(DecimalDigits, RoundsHalfToEvenOnTheExactValue) {
+  // clang-format off
   const RoundingCase cases[] = {
       {0.125f, 2, "12e0"},     {0.375f, 2, "38e0"},  {2.5f, 0, "2e1"},       {3.5f, 0, "4e1"},
       {0.5f, 0, "0"},          {1.5f, 0, "2e1"},     {0.15f, 1, "2e0"},      {9.9996f, 3, "1e2"},
       {999.5f, 0, "1e4"},      {0.0004f, 3, "0"},    {123.456f, 6, "123456001e3"},
       {from_parts(0, 1), 45, "1e-44"},  // 2^-149 = 1.4012984...e-45
   };
+  // clang-format on
   for (const RoundingCase& c : cases) {
     DecimalDigits rounded;
     fixed_digits(c.value, c.places, rounded);

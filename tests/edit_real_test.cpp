@@ -202,7 +202,7 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   }
   EXPECT_EQ(mismatches, 0);
   for (const DataDescriptor real : {DataDescriptor::f, DataDescriptor::e, DataDescriptor::en, DataDescriptor::es,
-                                     DataDescriptor::d, DataDescriptor::g}) {
+                                    DataDescriptor::d, DataDescriptor::g}) {
     EXPECT_TRUE(descriptor_seen[static_cast<std::size_t>(real)]) << "descriptor " << static_cast<int>(real);
   }
 }
@@ -254,7 +254,8 @@ TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
     float power = 0.1f;
     for (std::int32_t i = 0; i <= d + 1; ++i, power *= 10.0f) {
       const float scale = 1.0f - 0.5f / std::pow(10.0f, static_cast<float>(d));
-      for (const float bound : {power * scale, power, power - 0.5f, static_cast<float>(0.1 * static_cast<double>(scale))}) {
+      for (const float bound :
+           {power * scale, power, power - 0.5f, static_cast<float>(0.1 * static_cast<double>(scale))}) {
         float below = bound;
         float above = bound;
         for (int step = 0; step < 4; ++step) {
@@ -264,7 +265,8 @@ TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
         values.push_back(bound);
       }
     }
-    for (int i = 0; i < 20000; ++i) values.push_back(from_bits(0x3c000000u + (random() % 0x0e000000u)));  // 0.0078 to 2e12
+    for (int i = 0; i < 20000; ++i)
+      values.push_back(from_bits(0x3c000000u + (random() % 0x0e000000u)));  // 0.0078 to 2e12
     for (const float value : values) {
       ASSERT_EQ(g_f_form_places(edit, value), runtime_g_places(d, value))
           << "G?." << d << " of " << value << " bits " << std::hex << std::bit_cast<std::uint32_t>(value);
@@ -302,8 +304,8 @@ std::string to_chars_e(float value, std::int32_t width, std::int32_t digits) {
   significand.erase(std::remove(significand.begin(), significand.end(), '.'), significand.end());
   const int exponent = value == 0.0f ? 0 : std::stoi(text.substr(e + 1)) + 1;
   const std::string magnitude = std::to_string(std::abs(exponent));
-  std::string number = std::string(std::signbit(value) ? "-" : "") + "0." + significand + "E" + (exponent < 0 ? "-" : "+") +
-                       (magnitude.size() < 2 ? "0" : "") + magnitude;
+  std::string number = std::string(std::signbit(value) ? "-" : "") + "0." + significand + "E" +
+                       (exponent < 0 ? "-" : "+") + (magnitude.size() < 2 ? "0" : "") + magnitude;
   return justified(number, width);
 }
 
@@ -316,15 +318,19 @@ TEST(EditRealAgainstToChars, FixedExponentAndGeneralFieldsOverAllExponents) {
   for (const float value : values) {
     for (std::int32_t d = 0; d <= 9; ++d) {
       const DataEdit f{.descriptor = DataDescriptor::f, .width = 24, .digits = d};
-      ASSERT_EQ(field_of(f, value), to_chars_f(value, 24, d)) << "F24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+      ASSERT_EQ(field_of(f, value), to_chars_f(value, 24, d))
+          << "F24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
       if (d == 0) continue;
       const DataEdit e{.descriptor = DataDescriptor::e, .width = 20, .digits = d};
-      ASSERT_EQ(field_of(e, value), to_chars_e(value, 20, d)) << "E20." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+      ASSERT_EQ(field_of(e, value), to_chars_e(value, 20, d))
+          << "E20." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
       const DataEdit g{.descriptor = DataDescriptor::g, .width = 24, .digits = d};
       const std::int64_t places = runtime_g_places(d, value);
-      const std::string expected =
-          places < 0 ? to_chars_e(value, 24, d) : to_chars_f(value, 20, static_cast<std::int32_t>(places), 4).insert(0, "    ");
-      ASSERT_EQ(field_of(g, value), expected) << "G24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+      const std::string expected = places < 0
+                                       ? to_chars_e(value, 24, d)
+                                       : to_chars_f(value, 20, static_cast<std::int32_t>(places), 4).insert(0, "    ");
+      ASSERT_EQ(field_of(g, value), expected)
+          << "G24." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
     }
   }
 }

@@ -181,7 +181,8 @@ TEST(FormattedWrite, ManySamplesWriteWhatTheSameRealsAsItemsWrite) {
   for (const std::string_view format :
        {"(8f9.3)"sv, "(f5.1,(3e12.4))"sv, "(2(4f9.3))"sv, "(sp,8f9.3,:)"sv, "(1p,(5g13.5))"sv, "(8f9.3,\"|\")"sv,
         "(2x,(6es11.3))"sv, "(f0.2)"sv, "((7d12.4),/)"sv, "(3f9.3/)"sv, "(8000f9.3)"sv}) {
-    for (const std::size_t count : {std::size_t{1}, std::size_t{16}, std::size_t{17}, std::size_t{1001}, reals.size()}) {
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{16}, std::size_t{17}, std::size_t{1001}, reals.size()}) {
       SignalFileCapture capture;
       formatted_write(Channel::signal_file, format, std::span<const float>(reals).first(count));
       const std::string as_samples = capture.take();

@@ -163,14 +163,17 @@ TEST(ParseListReal, TakesTheFirstValueRoundedAsGnuFortranDoesOrNamesWhyNot) {
 TEST(RefusedReplySentence, QuotesReplyAndPromptOnOneLine) {
   EXPECT_EQ(detail::refused_reply_sentence("abc", " Number of samples?", Refusal::not_whole_number).view(),
             R"(the reply "abc" to "Number of samples?" is not a whole number.)");
-  EXPECT_EQ(detail::refused_reply_sentence("1e40  ", "simulated table motion, every 5 s. half-period? ",
-                                           Refusal::beyond_real_range).view(),
-            R"(the reply "1e40" to "simulated table motion, every 5 s. half-period?" is beyond the range of a 32-bit real.)");
+  EXPECT_EQ(
+      detail::refused_reply_sentence("1e40  ", "simulated table motion, every 5 s. half-period? ",
+                                     Refusal::beyond_real_range)
+          .view(),
+      R"(the reply "1e40" to "simulated table motion, every 5 s. half-period?" is beyond the range of a 32-bit real.)");
   EXPECT_EQ(detail::refused_reply_sentence(std::string(50, '7'), "", Refusal::too_long).view(),
             "the reply \"" + std::string(40, '7') + "...\" is too long to be a number.");
   EXPECT_EQ(detail::refused_reply_sentence(std::string_view("a\0\t\"\\\xff\n", 7), "x", Refusal::not_number).view(),
             R"(the reply "a\x00\t\"\\\xff\x0a" to "x" is not a number.)");
-  EXPECT_EQ(detail::end_of_input_sentence(" Sampling interval?").view(), R"(input ended before a reply to "Sampling interval?".)");
+  EXPECT_EQ(detail::end_of_input_sentence(" Sampling interval?").view(),
+            R"(input ended before a reply to "Sampling interval?".)");
   EXPECT_EQ(detail::end_of_input_sentence("").view(), "input ended before a reply.");
 }
 

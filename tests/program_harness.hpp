@@ -48,8 +48,8 @@ struct SmallFileSystem {
 };
 
 struct DirectoryContents {
-  std::vector<std::string> directories = {};  // relative paths, made before the run
-  FileMap files = {};                         // relative path -> exact bytes, made before the run
+  std::vector<std::string> directories = {};            // relative paths, made before the run
+  FileMap files = {};                                   // relative path -> exact bytes, made before the run
   std::vector<SmallFileSystem> file_systems = {};       // mounted before the files are made
   std::vector<std::string> read_only_directories = {};  // made mode 0555 once the files are made
   std::vector<std::string> fifos = {};                  // relative paths, made once the files are made

@@ -101,8 +101,10 @@ TEST(TableMotionSignal, EmptyPulsesOrNoEventGiveAnAllZeroFile) {
       {"L < 0", {.n = "12", .h = "-2"}, "% simulated table motion  hper=    -2.000 amp=    |", 12},
       {"M = 0 and L < 0", {.n = "12", .dt = "6", .h = "-7"}, "% simulated table motion  hper=    -7.000 amp=    |", 12},
       {"negative dt", {.n = "12", .dt = "-1", .h = "10"}, "% simulated table motion  hper=    10.000 amp=    |", 12},
-      {"M just within 32 bits", {.n = "12", .dt = "2.4e-9", .h = "1"},
-       "% simulated table motion  hper=     1.000 amp=    |", 12},
+      {"M just within 32 bits",
+       {.n = "12", .dt = "2.4e-9", .h = "1"},
+       "% simulated table motion  hper=     1.000 amp=    |",
+       12},
       {"n = 0", {.n = "0"}, worked_comment, 0},
       {"negative n", {.n = "-2147483648"}, worked_comment, 0},
   };
@@ -137,7 +139,7 @@ TEST(TableMotionSignal, FullRecordEndsWithTheLastWholeEventInterval) {
   EXPECT_EQ(pulses, 1319u);
   EXPECT_EQ(samples[50], 0.293892622f);     // sample 51: sin(pi/5), the first pulse at half amplitude
   EXPECT_EQ(samples[65950], 0.587785244f);  // sample 65951: full amplitude, the entered sign
-  EXPECT_NE(samples[65954], 0.0f);         // sample 65955: the pulse's tiny last sample
+  EXPECT_NE(samples[65954], 0.0f);          // sample 65955: the pulse's tiny last sample
 }
 
 TEST(TableMotionSignal, RefusedValuesEndTheRunWithOneDiagnostic) {
@@ -209,8 +211,8 @@ TEST(TableMotionSignal, SecondSignalStartsAfreshWithASmallerCount) {
   const Signal second{.file_name = "b.dat", .n = "10"};
   const ProgramRun r = run_program(PROGRAM_PATH, answers_of(first) + "y\n" + answers_of(second) + "n\n");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.standard_output, title_line + dialog_of_one_signal("a.dat", "(4es16.8)") +
-                                   dialog_of_one_signal("b.dat", "(4es16.8)"));
+  EXPECT_EQ(r.standard_output,
+            title_line + dialog_of_one_signal("a.dat", "(4es16.8)") + dialog_of_one_signal("b.dat", "(4es16.8)"));
   EXPECT_EQ(r.files.at("b.dat"),
             file_of(worked_comment, "        10(4es16.8)                1.000|",
                     {zero_record, "  0.00000000E+00  1.00000000E+00 -8.74227766E-08  0.00000000E+00|",
@@ -223,8 +225,7 @@ TEST(TableMotionSignal, OnlyALowerCaseYFirstAsksForAnotherSignal) {
     std::string answer;
     bool another;
   };
-  const Case cases[] = {{"y", true},  {"yes", true}, {"Y", false}, {"n", false},
-                        {"", false}, {" y", false}};
+  const Case cases[] = {{"y", true}, {"yes", true}, {"Y", false}, {"n", false}, {"", false}, {" y", false}};
   const Signal second{.file_name = "b.dat", .n = "9"};
   for (const Case& c : cases) {
     SCOPED_TRACE("answer '" + c.answer + "'");

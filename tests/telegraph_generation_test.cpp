@@ -54,8 +54,11 @@ const GenerationCase generation_cases[] = {
     {"a draw of exactly 0.5 keeps the sign", 2, 2.0f, {0.5f, 0.50000006f}, {2.0f, 2.0f, 2.0f, -2.0f}},
     {"clock interval above n draws once", 7, 1.0f, {0.9f}, {1.0f, -1.0f, -1.0f, -1.0f}},
     {"the draw at i = n changes no sample", 2, 1.0f, {0.1f, 0.1f, 0.9f}, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
-    {"negative amplitude flips back and forth", 3, -0.25f, {0.6f, 0.6f, 0.6f}, {-0.25f, 0.25f, 0.25f, 0.25f,
-                                                                                 -0.25f, -0.25f, -0.25f}},
+    {"negative amplitude flips back and forth",
+     3,
+     -0.25f,
+     {0.6f, 0.6f, 0.6f},
+     {-0.25f, 0.25f, 0.25f, 0.25f, -0.25f, -0.25f, -0.25f}},
     {"a flip of 0 gives negative zero", 2, 0.0f, {0.75f, 0.75f}, {0.0f, -0.0f, -0.0f, 0.0f}},
     {"n = 0 makes nothing", 2, 1.0f, {}, {}},
 };

@@ -23,8 +23,8 @@ struct Answers {
 };
 
 std::string input_of(const Answers& a) {
-  return a.n + "\n" + a.sampling_interval + "\n" + a.clock_interval + "\n" + a.amplitude + "\n" + a.file_name +
-         "\n" + a.taper + "\n" + a.format + "\n";
+  return a.n + "\n" + a.sampling_interval + "\n" + a.clock_interval + "\n" + a.amplitude + "\n" + a.file_name + "\n" +
+         a.taper + "\n" + a.format + "\n";
 }
 
 ProgramRun run(const Answers& answers) { return run_program(PROGRAM_PATH, input_of(answers)); }
@@ -53,13 +53,11 @@ TEST(TelegraphSignal, ClockIntervalOneKeepsTheEnteredLevelWithoutAnyDraw) {
     std::string file;
   };
   const Case cases[] = {
-      {"n", "",
-       records({"Signal is written into file w.dat     |", " format: (8f9.3)             |"}),
+      {"n", "", records({"Signal is written into file w.dat     |", " format: (8f9.3)             |"}),
        records({title, "%   clock interval=     0.500sec, amp=     1.500  |",
                 "         6(8f9.3)                  0.500|",
                 "    1.500    1.500    1.500    1.500    1.500    1.500|"})},
-      {"y", "(4es16.8)",
-       records({"Signal is written into file w.dat     |", " format: (4es16.8)           |"}),
+      {"y", "(4es16.8)", records({"Signal is written into file w.dat     |", " format: (4es16.8)           |"}),
        records({title, "%   clock interval=     0.500sec, amp=     1.500  |", taper_note,
                 "         6(4es16.8)                0.500|",
                 "  7.50000000E-01  1.29903817E+00  1.50000000E+00  1.29903805E+00|",
@@ -97,8 +95,7 @@ TEST(TelegraphSignal, OnlyALoneLowerCaseYAppliesTheTaper) {
     const char* reply;
     bool tapered;
   };
-  const Case cases[] = {{"y", true},  {"y   ", true}, {"Y", false},
-                        {"yes", false}, {" y", false},  {"", false}};
+  const Case cases[] = {{"y", true}, {"y   ", true}, {"Y", false}, {"yes", false}, {" y", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("reply '") + c.reply + "'");
     const ProgramRun r = run({.clock_interval = "1", .taper = c.reply});
@@ -148,8 +145,8 @@ TEST(TelegraphSignal, FullCapacityIsAcceptedInStretchesOfOneSign) {
 }
 
 TEST(TelegraphSignal, MoreSamplesThanTheCapacityAreRefusedAtOnce) {
-  const ProgramRun r = run_program(PROGRAM_PATH, input_of({.n = "120001"}),
-                                   {.directories = {}, .files = {{"w.dat", "old\n"}}});
+  const ProgramRun r =
+      run_program(PROGRAM_PATH, input_of({.n = "120001"}), {.directories = {}, .files = {{"w.dat", "old\n"}}});
   EXPECT_EQ(r.standard_output, " Number of samples?\n");
   EXPECT_EQ(r.standard_error,
             program + ": the number of samples 120001 is refused: at most 120000 samples can be made.\n");

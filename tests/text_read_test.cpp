@@ -113,7 +113,7 @@ struct FieldCase {
 
 TEST(StoreTextField, PadsANarrowFieldAndKeepsTheRightOfAWideOne) {
   const FieldCase cases[] = {
-      {"abc", 5, 5, "abc  "},  {"", 3, 3, "   "},     {"ab", 2, 5, "ab   "},
+      {"abc", 5, 5, "abc  "},   {"", 3, 3, "   "},      {"ab", 2, 5, "ab   "},
       {"abcdefg", 7, 3, "efg"}, {"abcde", 7, 3, "e  "}, {"abcdefg", 7, 7, "abcdefg"},
   };
   for (const FieldCase& c : cases) {
@@ -178,7 +178,8 @@ TEST(TextReadDeathTest, InputThatCannotBeReadIsRefusedWithTheReason) {
           text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
         },
         testing::ExitedWithCode(1),
-        whole_line(R"x(text_read_test: the reply to "Done. Another signal? (y/n)" could not be read: Is a directory.)x"));
+        whole_line(
+            R"x(text_read_test: the reply to "Done. Another signal? (y/n)" could not be read: Is a directory.)x"));
   }
 }
 
@@ -190,7 +191,8 @@ TEST(TextReadDeathTest, AFormatOtherThanAIsAFailedCheck) {
         FixedText<10> name;
         text_read(Channel::console_input, "(i5)", name);
       },
-      testing::ExitedWithCode(3), whole_line(R"x(text_read_test: text_read was given the format "(i5)", not (a) or (aW).)x"));
+      testing::ExitedWithCode(3),
+      whole_line(R"x(text_read_test: text_read was given the format "(i5)", not (a) or (aW).)x"));
 }
 
 }  // namespace

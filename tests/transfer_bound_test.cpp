@@ -85,8 +85,7 @@ TEST(TransferBound, AWalkOfTheEditBoundIsTakenAndOneEditMoreIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
     EXPECT_EQ(check_real_transfer(c.format, c.largest_count, max_transfer_bytes).kind, Kind::none);
-    EXPECT_EQ(check_real_transfer(c.format, c.largest_count + 1, max_transfer_bytes).kind,
-              Kind::too_many_edits);
+    EXPECT_EQ(check_real_transfer(c.format, c.largest_count + 1, max_transfer_bytes).kind, Kind::too_many_edits);
   }
 }
 

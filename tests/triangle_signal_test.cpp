@@ -94,44 +94,41 @@ void expect_one_line_naming(const std::string& standard_error, const std::string
 
 TEST(TriangleSignal, WorkedExamplesAndEmptyRecordsGiveTheseFiles) {
   const Signal signals[] = {
-      {"period 8 of 12 samples", {"tri1.dat", "12", "1", "8", "1", ""},
-       records({"% triangle  per=     8.000 amp=     1.000         |",
-                "        12(8f9.3)                  1.000|",
+      {"period 8 of 12 samples",
+       {"tri1.dat", "12", "1", "8", "1", ""},
+       records({"% triangle  per=     8.000 amp=     1.000         |", "        12(8f9.3)                  1.000|",
                 "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|",
                 "    0.500    1.000    0.500    0.000|"})},
-      {"the mirror image of a negative amplitude", {"tri1.dat", "12", "1", "8", "-1", ""},
-       records({"% triangle  per=     8.000 amp=    -1.000         |",
-                "        12(8f9.3)                  1.000|",
+      {"the mirror image of a negative amplitude",
+       {"tri1.dat", "12", "1", "8", "-1", ""},
+       records({"% triangle  per=     8.000 amp=    -1.000         |", "        12(8f9.3)                  1.000|",
                 "   -0.000   -0.500   -0.500   -0.000    0.500    1.000    0.500   -0.000|",
                 "   -0.500   -1.000   -0.500   -0.000|"})},
       // Nine decimals tell every float of these magnitudes from its neighbours.
-      {"halves of q away from zero", {"ten", "10", "1", "10", "1", "(4f15.9)"},
-       records({"% triangle  per=    10.000 amp=     1.000         |",
-                "        10(4f15.9)                 1.000|",
+      {"halves of q away from zero",
+       {"ten", "10", "1", "10", "1", "(4f15.9)"},
+       records({"% triangle  per=    10.000 amp=     1.000         |", "        10(4f15.9)                 1.000|",
                 "    0.000000000    0.400000006    0.800000012    0.600000024|",
-                "    0.199999988   -0.200000048   -0.600000024   -1.000000000|",
-                "   -0.599999905   -0.200000048|"})},
-      {"a quotient that rounds to exactly 10", {"tenth", "14", "0.1", "1", "2.5", "(4f15.9)"},
-       records({"% triangle  per=     1.000 amp=     2.500         |",
-                "        14(4f15.9)                 0.100|",
+                "    0.199999988   -0.200000048   -0.600000024   -1.000000000|", "   -0.599999905   -0.200000048|"})},
+      {"a quotient that rounds to exactly 10",
+       {"tenth", "14", "0.1", "1", "2.5", "(4f15.9)"},
+       records({"% triangle  per=     1.000 amp=     2.500         |", "        14(4f15.9)                 0.100|",
                 "    0.000000000    1.000000000    2.000000000    1.500000000|",
                 "    0.499999970   -0.500000119   -1.500000000   -2.500000000|",
-                "   -1.499999762   -0.500000119    0.500000119    1.499999762|",
-                "    2.500000000    1.500000000|"})},
-      {"a half sampling interval", {"half", "9", "0.5", "3", "1", "(4f15.9)"},
-       records({"% triangle  per=     3.000 amp=     1.000         |",
-                "         9(4f15.9)                 0.500|",
+                "   -1.499999762   -0.500000119    0.500000119    1.499999762|", "    2.500000000    1.500000000|"})},
+      {"a half sampling interval",
+       {"half", "9", "0.5", "3", "1", "(4f15.9)"},
+       records({"% triangle  per=     3.000 amp=     1.000         |", "         9(4f15.9)                 0.500|",
                 "    0.000000000    0.666666687    0.333333313   -0.333333373|",
-                "   -1.000000000   -0.333333254    0.333333254    1.000000000|",
-                "    0.333333313|"})},
-      {"no sample", {"none", "0", "1", "8", "1", ""},
-       records({"% triangle  per=     8.000 amp=     1.000         |",
-                "         0(8f9.3)                  1.000|",
-                "|"})},
-      {"a negative count", {"none", "-5", "1", "8", "1", ""},
-       records({"% triangle  per=     8.000 amp=     1.000         |",
-                "        -5(8f9.3)                  1.000|",
-                "|"})},
+                "   -1.000000000   -0.333333254    0.333333254    1.000000000|", "    0.333333313|"})},
+      {"no sample",
+       {"none", "0", "1", "8", "1", ""},
+       records(
+           {"% triangle  per=     8.000 amp=     1.000         |", "         0(8f9.3)                  1.000|", "|"})},
+      {"a negative count",
+       {"none", "-5", "1", "8", "1", ""},
+       records(
+           {"% triangle  per=     8.000 amp=     1.000         |", "        -5(8f9.3)                  1.000|", "|"})},
   };
   for (const Signal& s : signals) expect_signal(s);
 }
@@ -154,8 +151,8 @@ TEST(TriangleSignal, ShortLongAndNegativePeriods) {
       {"-1.99", "2", records({"   -1.000   -3.000|"})},  // nq = 0: the triangle begins at sample 1
       {"-2", "-1", records({"|"})},                      // nq = -1: no sample from nq + 1 to n
       {"-8", "-5", records({"|"})},
-      {"0", "0", records({"|"})},                        // "no more" needs samples to mean it
-      {"0.7", "0", records({"|"})},                      // nothing is divided without samples
+      {"0", "0", records({"|"})},    // "no more" needs samples to mean it
+      {"0.7", "0", records({"|"})},  // nothing is divided without samples
   };
   for (const Samples& c : cases) {
     SCOPED_TRACE(c.period);
@@ -170,14 +167,17 @@ TEST(TriangleSignal, ShortLongAndNegativePeriods) {
 }
 
 TEST(TriangleSignal, TheFullCapacityIsAcceptedAndOneMoreIsRefused) {
-  std::string full = records({"% triangle  per=     8.000 amp=     1.000         |",
-                              "     66000(8f9.3)                  1.000|",
-                              "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|"});
+  std::string full =
+      records({"% triangle  per=     8.000 amp=     1.000         |", "     66000(8f9.3)                  1.000|",
+               "    0.000    0.500    0.500    0.000   -0.500   -1.000   -0.500    0.000|"});
   for (int record = 2; record <= 66000 / 8; ++record) {
     full += records({"    0.500    1.000    0.500    0.000   -0.500   -1.000   -0.500    0.000|"});
   }
   expect_signal({"66000 samples", {"full", "66000", "1", "8", "1", ""}, full});
-  expect_run({"66001 samples", answers({"full", "66001", "1", "8", "1", "", "n"}), {{}, {{"full", "earlier\n"}}}, 1,
+  expect_run({"66001 samples",
+              answers({"full", "66001", "1", "8", "1", "", "n"}),
+              {{}, {{"full", "earlier\n"}}},
+              1,
               title_line + ask_name + ask_count,
               "triangle_signal: the number of samples 66001 is refused: at most 66000 samples can be made.\n",
               {{"full", "earlier\n"}}});
@@ -186,12 +186,11 @@ TEST(TriangleSignal, TheFullCapacityIsAcceptedAndOneMoreIsRefused) {
 TEST(TriangleSignal, PassesRepeatOnALowerCaseY) {
   const std::string first = answers({"one", "3", "1", "1", "2", ""});
   const std::string second = answers({"two", "1", "1", "1", "-4", ""});
-  const std::string one = file_title + records({"% triangle  per=     1.000 amp=     2.000         |",
-                                                "         3(8f9.3)                  1.000|",
-                                                "    2.000    2.000    2.000|"});
+  const std::string one =
+      file_title + records({"% triangle  per=     1.000 amp=     2.000         |",
+                            "         3(8f9.3)                  1.000|", "    2.000    2.000    2.000|"});
   const std::string two = file_title + records({"% triangle  per=     1.000 amp=    -4.000         |",
-                                                "         1(8f9.3)                  1.000|",
-                                                "   -4.000|"});
+                                                "         1(8f9.3)                  1.000|", "   -4.000|"});
   struct Answer {
     const char* reply;
     bool goes_on;
@@ -200,14 +199,24 @@ TEST(TriangleSignal, PassesRepeatOnALowerCaseY) {
                          Answer{" y", false}, Answer{"", false}}) {
     FileMap files{{"one", one}};
     if (a.goes_on) files["two"] = two;
-    expect_run({a.reply, first + a.reply + "\n" + second + "n\n", {}, 0,
-                title_line + whole_pass("one") + (a.goes_on ? whole_pass("two") : ""), "", files});
+    expect_run({a.reply,
+                first + a.reply + "\n" + second + "n\n",
+                {},
+                0,
+                title_line + whole_pass("one") + (a.goes_on ? whole_pass("two") : ""),
+                "",
+                files});
   }
-  expect_run({"input ending at the closing question", first, {}, 0, title_line + whole_pass("one"), "",
-              {{"one", one}}});
+  expect_run(
+      {"input ending at the closing question", first, {}, 0, title_line + whole_pass("one"), "", {{"one", one}}});
   // A later pass with a smaller n and the same name writes only its own samples.
-  expect_run({"the same name again", first + "y\n" + answers({"one", "1", "1", "1", "-4", "", "n"}), {}, 0,
-              title_line + whole_pass("one") + whole_pass("one"), "", {{"one", two}}});
+  expect_run({"the same name again",
+              first + "y\n" + answers({"one", "1", "1", "1", "-4", "", "n"}),
+              {},
+              0,
+              title_line + whole_pass("one") + whole_pass("one"),
+              "",
+              {{"one", two}}});
 }
 
 TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
@@ -287,17 +296,33 @@ TEST(TriangleSignal, AFailedWriteEndsTheRunWithStatus2AndKeepsEarlierFiles) {
   const auto pass = [](const std::string& name) { return answers({name, "1", "1", "1", "1", "", "n"}); };
   const std::string shown = title_line + whole_pass("sig");
   const Case cases[] = {
-      {"a directory that does not exist", earlier_pass + pass("none/x.dat"), {}, 2,
+      {"a directory that does not exist",
+       earlier_pass + pass("none/x.dat"),
+       {},
+       2,
        shown + until_format + confirmation("none/x.dat"),
        "triangle_signal: the signal file \"none/x.dat\" could not be written: No such file or directory.\n",
        {{"sig", earlier}}},
-      {"a name that is a directory", earlier_pass + pass("sub"), {{"sub"}, {{"sub/sig", "inside\n"}}}, 2,
+      {"a name that is a directory",
+       earlier_pass + pass("sub"),
+       {{"sub"}, {{"sub/sig", "inside\n"}}},
+       2,
        shown + until_format + confirmation("sub"),
        "triangle_signal: the signal file \"sub\" could not be written: Is a directory.\n",
        {{"sig", earlier}, {"sub/sig", "inside\n"}}},
-      {"a blank name", earlier_pass + pass("   "), {}, 2, shown + until_format + confirmation(""),
-       "triangle_signal: the file name is blank: a signal file needs a name.\n", {{"sig", earlier}}},
-      {"a name that is a path", pass("sub/x.dat"), {{"sub"}, {}}, 0, title_line + whole_pass("sub/x.dat"), "",
+      {"a blank name",
+       earlier_pass + pass("   "),
+       {},
+       2,
+       shown + until_format + confirmation(""),
+       "triangle_signal: the file name is blank: a signal file needs a name.\n",
+       {{"sig", earlier}}},
+      {"a name that is a path",
+       pass("sub/x.dat"),
+       {{"sub"}, {}},
+       0,
+       title_line + whole_pass("sub/x.dat"),
+       "",
        {{"sub/x.dat", earlier}}},
   };
   for (const Case& c : cases) expect_run(c);

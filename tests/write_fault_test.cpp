@@ -52,49 +52,81 @@ struct Fault {
   std::string file_name;  // the reply to the file-name prompt
   DirectoryContents before;
   Needs needs = Needs::nothing;
-  std::string reason;  // what the diagnostic says after the quoted file name
+  std::string reason;              // what the diagnostic says after the quoted file name
   std::string format = "(8f9.3)";  // the reply to the format prompt
 };
 
 // 66000 samples make a file of some 600 kB, more than the small file systems hold.
 const std::vector<Fault>& faults() {
   static const std::vector<Fault> list{
-      {"missing_directory", "nodir/x", {}, Needs::nothing, "\"nodir/x\" could not be written: No such file or directory."},
-      {"name_is_a_directory", "adir", {.directories = {"adir"}}, Needs::nothing,
+      {"missing_directory",
+       "nodir/x",
+       {},
+       Needs::nothing,
+       "\"nodir/x\" could not be written: No such file or directory."},
+      {"name_is_a_directory",
+       "adir",
+       {.directories = {"adir"}},
+       Needs::nothing,
        "\"adir\" could not be written: Is a directory."},
       {"full_device", "/dev/full", {}, Needs::nothing, "\"/dev/full\" could not be written: No space left on device."},
       // The widest records of 66000 samples that a signal file may hold, 256 MiB of which none can
       // be written: the run ends at the first failed write.
-      {"full_device_under_wide_records", "/dev/full", {}, Needs::nothing,
-       "\"/dev/full\" could not be written: No space left on device.", "(f4066.3)"},
-      {"unwritable_directory", "ro/sig.dat",
-       {.files = {{"ro/sig.dat", earlier}}, .read_only_directories = {"ro"}}, Needs::read_only_directories,
+      {"full_device_under_wide_records",
+       "/dev/full",
+       {},
+       Needs::nothing,
+       "\"/dev/full\" could not be written: No space left on device.",
+       "(f4066.3)"},
+      {"unwritable_directory",
+       "ro/sig.dat",
+       {.files = {{"ro/sig.dat", earlier}}, .read_only_directories = {"ro"}},
+       Needs::read_only_directories,
        "\"ro/sig.dat\" could not be written: Permission denied."},
-      {"read_only_file_system", "ro/sig.dat",
+      {"read_only_file_system",
+       "ro/sig.dat",
        {.files = {{"ro/sig.dat", earlier}}, .file_systems = {{.directory = "ro", .size = "64k", .read_only = true}}},
-       Needs::mounts, "\"ro/sig.dat\" could not be written: Read-only file system."},
-      {"full_file_system", "fs/sig.dat",
-       {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k"}}}, Needs::mounts,
+       Needs::mounts,
+       "\"ro/sig.dat\" could not be written: Read-only file system."},
+      {"full_file_system",
+       "fs/sig.dat",
+       {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k"}}},
+       Needs::mounts,
        "\"fs/sig.dat\" could not be written: No space left on device."},
       // The limit's signal would end the run at once and leave the temporary behind.
-      {"file_size_limit", "sig.dat", {.files = {{"sig.dat", earlier}}}, Needs::file_size_limit,
+      {"file_size_limit",
+       "sig.dat",
+       {.files = {{"sig.dat", earlier}}},
+       Needs::file_size_limit,
        "\"sig.dat\" could not be written: File too large."},
       // No inode is left for a temporary, so the earlier file could only be written in place.
-      {"no_inode_left", "fs/sig.dat",
+      {"no_inode_left",
+       "fs/sig.dat",
        {.files = {{"fs/sig.dat", earlier}}, .file_systems = {{.directory = "fs", .size = "64k", .inodes = "2"}}},
-       Needs::mounts, "\"fs/sig.dat\" could not be written: No space left on device."},
+       Needs::mounts,
+       "\"fs/sig.dat\" could not be written: No space left on device."},
       // A symbolic link is followed, and the file it names is replaced beside it, or kept whole.
-      {"file_size_limit_through_a_link", "link",
-       {.files = {{"sig.dat", earlier}}, .symlinks = {{"link", "sig.dat"}}}, Needs::file_size_limit,
+      {"file_size_limit_through_a_link",
+       "link",
+       {.files = {{"sig.dat", earlier}}, .symlinks = {{"link", "sig.dat"}}},
+       Needs::file_size_limit,
        "\"link\" could not be written: File too large."},
-      {"full_file_system_through_a_link", "link",
+      {"full_file_system_through_a_link",
+       "link",
        {.files = {{"fs/sig.dat", earlier}},
         .file_systems = {{.directory = "fs", .size = "64k"}},
         .symlinks = {{"link", "fs/sig.dat"}}},
-       Needs::mounts, "\"link\" could not be written: No space left on device."},
-      {"dangling_link_into_a_missing_directory", "link", {.symlinks = {{"link", "nodir/sig.dat"}}}, Needs::nothing,
+       Needs::mounts,
+       "\"link\" could not be written: No space left on device."},
+      {"dangling_link_into_a_missing_directory",
+       "link",
+       {.symlinks = {{"link", "nodir/sig.dat"}}},
+       Needs::nothing,
        "\"link\" could not be written: No such file or directory."},
-      {"name_beyond_a_file", "sig.dat/", {.files = {{"sig.dat", earlier}}}, Needs::nothing,
+      {"name_beyond_a_file",
+       "sig.dat/",
+       {.files = {{"sig.dat", earlier}}},
+       Needs::nothing,
        "\"sig.dat/\" could not be written: \"sig.dat\" is not a directory."},
   };
   return list;
@@ -139,12 +171,11 @@ TEST_P(WriteFault, EndsWithStatusTwoAndKeepsTheEarlierFile) {
   }
   std::optional<FileSizeLimit> limit;
   if (fault.needs == Needs::file_size_limit) limit.emplace();
-  const ProgramRun run = run_program(
-      dialog.path,
-      dialog.answers_with({{ReplyKind::file_name, fault.file_name},
-                           {ReplyKind::whole_number, "66000"},
-                           {ReplyKind::format, fault.format}}),
-      fault.before, {.without_unnamed_files = GetParam().without_unnamed_files});
+  const ProgramRun run = run_program(dialog.path,
+                                     dialog.answers_with({{ReplyKind::file_name, fault.file_name},
+                                                          {ReplyKind::whole_number, "66000"},
+                                                          {ReplyKind::format, fault.format}}),
+                                     fault.before, {.without_unnamed_files = GetParam().without_unnamed_files});
   limit.reset();
   expect_one_diagnostic(run, 2, std::string(dialog.name));
   EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": the signal file " + fault.reason + "\n");

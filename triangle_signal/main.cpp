@@ -7,23 +7,23 @@
 #include "signal_file/sample_count.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
+#include "signal_file/test_signal.hpp"
 #include "signal_file/text_io.hpp"
 #include "signal_file/whole_numbers.hpp"
 #include "signal_file/write_signal_file.hpp"
+#include "triangle_generation.hpp"
 
 namespace {
 
 using namespace signal_file;
+using namespace triangle_signal;
 
-constexpr std::int32_t sample_capacity = 66000;
-constexpr std::int32_t comment_capacity = 64;
-
-SampleBuffer<sample_capacity> samples;
-CommentList<comment_capacity> comments;
+Samples samples;
+TestSignalComments comments;
 std::int32_t comment_count;
 FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
-const FixedText<title_length> title("     Test signal");
+const FixedText<title_length> title(test_signal_title);
 
 std::int32_t n;  // sample count
 float dt;        // sampling interval
@@ -53,9 +53,9 @@ Sentence count_samples_per_period() {
                       << ").";
   }
   // The ramp fills samples 1 to nq whatever n is, and the periodic part begins at sample nq + 1.
-  if (nq > sample_capacity) {
+  if (nq > Samples::capacity) {
     return Sentence() << "the period " << period << " is refused: its quarter period of " << nq
-                      << " sampling intervals of " << dt << " is longer than the " << sample_capacity
+                      << " sampling intervals of " << dt << " is longer than the " << Samples::capacity
                       << " samples a signal holds.";
   }
   if (nq < 0 && n > nq) {
@@ -75,14 +75,14 @@ int main() {
   for (;;) {
     ask_file_name("Filename for the test signal?", file_name);
 
-    ask_number("Number of samples?", n, [] { return sample_count_refusal(n, samples); });
+    ask_number("Number of samples?", n, [] { return sample_count_refusal(n, Samples::capacity); });
 
     ask_number("Sampling interval?", dt, [] {
       if (dt != 0.0f) return Sentence();
       return Sentence() << "the sampling interval 0 is refused: a signal needs a nonzero one.";
     });
     comment_count = 0;
-    for (std::int32_t i = 1; i <= n; ++i) samples.at(i) = 0.0f;
+    samples.clear(n);
 
     ask_number("Triangle. Period? [0=no more]:", period, count_samples_per_period);
 
@@ -91,24 +91,8 @@ int main() {
     comment_count += 1;
     internal_write(comments.at(comment_count), "('% triangle  per=',f10.3,' amp=',f10.3)", {period, amplitude});
 
-    // The ramp, the first quarter period; it fills samples 1 to nq whatever n is.
-    if (nq >= 1) {
-      samples.check_range(1, nq);
-      for (std::int32_t i = 1; i <= nq; ++i) {
-        const float t = static_cast<float>(i - 1) * dt;
-        samples.at(i) = amplitude * t / period * 4.0f;
-      }
-    }
-
-    // The periodic part; its phase starts one step past the crest that ends the ramp.
-    const std::int64_t period_length = np < 0 ? -std::int64_t{np} : std::int64_t{np};
-    for (std::int32_t i = nq + 1; i <= n; ++i) {
-      float& sample = samples.at(i);
-      const std::int64_t k = std::int64_t{i} + np - nq;
-      const std::int64_t m = k % period_length;
-      const float slope = static_cast<float>(m) * 2.0f / static_cast<float>(nh);
-      sample = m <= nh ? (1.0f - slope) * amplitude : (slope + -3.0f) * amplitude;
-    }
+    make_triangle_ramp(samples, nq, dt, period, amplitude);
+    make_triangle_periodic_part(samples, n, np, nh, nq, amplitude);
 
     ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n);
     write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);

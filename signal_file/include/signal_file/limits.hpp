@@ -21,7 +21,7 @@ inline constexpr std::int64_t max_edits_without_data = 1'000'000;
 // Bounds of one transfer, lest a typed format write gigabytes or keep the run busy: the bytes
 // of its records, line ends included, and the edits it walks (each edit once, a slash and a data
 // edit descriptor once per repeat, a group's closing parenthesis once per pass).
-inline constexpr std::uint64_t max_transfer_bytes = 256 * 1024 * 1024;
+inline constexpr std::uint64_t max_transfer_bytes = std::uint64_t{256} * 1024 * 1024;
 inline constexpr std::uint64_t max_transfer_edits = 10'000'000;
 
 // Console replies. A number needs far fewer characters; a longer value is refused whole.

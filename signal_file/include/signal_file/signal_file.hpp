@@ -72,6 +72,10 @@ class SampleBuffer {
     check_index(index, 1, Capacity, "sample");
     return samples_[static_cast<std::size_t>(index - 1)];
   }
+  // Sets samples 1 to n to zero (none when n <= 0): a new signal starts from silence.
+  void clear(std::int32_t n) {
+    for (std::int32_t i = 1; i <= n; ++i) at(i) = 0.0f;
+  }
   // Tests a whole range of indices once, before a loop that stores into it.
   static void check_range(std::int32_t first, std::int32_t last) {
     check_index(first, 1, Capacity, "sample");

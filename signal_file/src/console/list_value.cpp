@@ -10,7 +10,9 @@ namespace {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
-constexpr bool all_digits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_digit); }
+constexpr bool all_digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
 
 // The digits at the front of the text, taken off it.
 std::string_view take_digits(std::string_view& text) {
@@ -32,7 +34,7 @@ ListItem first_item(std::string_view line, Refusal malformed) {
   if (token.empty()) return {{}, Refusal::no_value};
   if (token.size() > max_number_length) return {{}, Refusal::too_long};
   const std::size_t star = token.find('*');
-  if (star == token.npos) return {token};
+  if (star == std::string_view::npos) return {token};
   const std::string_view repeat = token.substr(0, star);
   if (!all_digits(repeat)) return {{}, malformed};
   std::int32_t count = 0;

@@ -30,7 +30,9 @@ struct ListValue {
 };
 
 // Blank lines are passed over before a value is looked for.
-constexpr bool is_blank_line(std::string_view line) { return line.find_first_not_of(" \t\r") == line.npos; }
+constexpr bool is_blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
 
 ListValue<std::int32_t> parse_list_integer(std::string_view line);
 ListValue<float> parse_list_real(std::string_view line);

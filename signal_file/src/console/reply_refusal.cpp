@@ -13,7 +13,7 @@ static_assert(Quoted::longest(quoted_reply_length) + Quoted::longest(quoted_prom
 
 std::string_view without_surrounding_blanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
-  if (first == text.npos) return {};
+  if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 

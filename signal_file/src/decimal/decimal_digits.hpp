@@ -43,7 +43,8 @@ inline bool fixed_integer_fast(float value, std::int32_t fraction_digits, std::u
 }
 bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
 // Forced inline: the compiler keeps it out of line for its size, and E fields pay for the call.
-[[gnu::always_inline]] inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent) {
+[[gnu::always_inline]] inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n,
+                                                           std::int32_t& exponent) {
   constexpr int max_significant = 18;
   const BinaryParts parts = binary_parts(value);
   n = 0;
@@ -52,7 +53,8 @@ bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::u
   if (significant < 1 || significant > max_significant) return false;
   exponent = estimated_decimal_exponent(parts);
   NarrowScaled narrow;
-  if (!scale_narrow(parts, significant - exponent, narrow)) return scientific_integer_wide(parts, significant, n, exponent);
+  if (!scale_narrow(parts, significant - exponent, narrow))
+    return scientific_integer_wide(parts, significant, n, exponent);
   const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
   if (narrow.whole >= limit) {
     narrow = drop_digit(narrow);

@@ -15,9 +15,8 @@ constexpr int exact_fraction_digits = 149;  // 2^-149 is the smallest float
 // The exact magnitude with count = all its significant digits (no trailing zeros).
 void exact_digits(float value, DecimalDigits& exact) {
   std::array<char, 39 + 1 + exact_fraction_digits> text;
-  const auto written =
-      std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed,
-                    exact_fraction_digits);
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed,
+                                     exact_fraction_digits);
   const std::string_view expansion(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
   exact.exponent = static_cast<int>(expansion.find('.'));
   int length = 0;  // from the first nonzero digit; past the capacity only zeros follow

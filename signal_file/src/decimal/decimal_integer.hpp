@@ -33,7 +33,7 @@ constexpr int floor_log10_pow2(int e) { return (e * 315653) >> 20; }
 
 // e or e - 1 for 10^(e-1) <= |value| < 10^e: floor(b log10 2) + 1 with 2^b <= |value| < 2^(b+1).
 inline int estimated_decimal_exponent(BinaryParts parts) {
-  const int b = parts.exponent + std::bit_width(parts.significand) - 1;
+  const int b = parts.exponent + static_cast<int>(std::bit_width(parts.significand)) - 1;
   return floor_log10_pow2(b) + 1;
 }
 
@@ -75,7 +75,8 @@ inline NarrowScaled drop_digit(const NarrowScaled& scaled) {
 
 // Branch-free: which way a value rounds is as good as random.
 inline std::uint64_t round_half_even(std::uint64_t whole, int against_half) {
-  return whole + (static_cast<std::uint64_t>(against_half > 0) | (static_cast<std::uint64_t>(against_half == 0) & whole));
+  return whole +
+         (static_cast<std::uint64_t>(against_half > 0) | (static_cast<std::uint64_t>(against_half == 0) & whole));
 }
 
 inline bool round_narrow(BinaryParts parts, int power, std::uint64_t& n) {
@@ -129,7 +130,7 @@ inline char* put_all_digits(char* end, std::uint64_t n) {
 
 // The number of decimal digits of n >= 1.
 inline int decimal_length(std::uint64_t n) {
-  const int estimate = floor_log10_pow2(std::bit_width(n));
+  const int estimate = floor_log10_pow2(static_cast<int>(std::bit_width(n)));
   return estimate + (n >= powers_of_ten_64[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 

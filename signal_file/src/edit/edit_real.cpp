@@ -35,7 +35,9 @@ namespace {
 
 // Digit counts from a format may be near 2^31. Past these bounds every float rounds to the same
 // digits (at most 112 significant ones, at most 39 before the point), so counts are capped there.
-std::int32_t capped_places(std::int64_t places) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256)); }
+std::int32_t capped_places(std::int64_t places) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256));
+}
 
 // The short field is written straight from the rounded integer; anything else (F0.d, many
 // digits, huge magnitudes, a dropped leading zero, asterisks) takes the general way.
@@ -88,7 +90,8 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-[[gnu::always_inline]] inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, float value, char letter) {
+[[gnu::always_inline]] inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, float value,
+                                                      char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
@@ -126,7 +129,8 @@ constexpr std::int32_t max_short_fraction = 19;
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
   field.fraction_length = edit.digits;
-  const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
+  const std::int32_t exponent =
+      digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
   if (!exponent_part('E', exponent, edit.exponent_digits, field.exponent)) return write_asterisks(out, edit.width);
   return write_real_field(out, edit.width, field);
 }
@@ -198,7 +202,8 @@ namespace {
   DataEdit fixed = edit;
   fixed.scale = 0;
   fixed.digits = static_cast<std::int32_t>(places);
-  return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
+  return edit_real_f(out, fixed, value,
+                     static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
 }
 
 }  // namespace

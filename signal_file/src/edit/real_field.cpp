@@ -70,11 +70,9 @@ std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::
 EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field) {
   const bool has_digits = field.integer_length + field.fraction_length > 0;
   // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
-  std::int64_t length = (field.sign != '\0') + field.integer_length + 1 +
-                        field.fraction_length + field.trailing_blanks;
+  std::int64_t length = (field.sign != '\0') + field.integer_length + 1 + field.fraction_length + field.trailing_blanks;
   length += exponent_length(field.exponent);
-  const bool leading_zero =
-      field.integer_length == 0 && (width == 0 ? field.fraction_length == 0 : length < width);
+  const bool leading_zero = field.integer_length == 0 && (width == 0 ? field.fraction_length == 0 : length < width);
   length += leading_zero;
   if (width > 0 && length > width) return write_asterisks(out, width);
   if (!has_digits && !leading_zero) return write_asterisks(out, width);

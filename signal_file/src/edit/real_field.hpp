@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -57,7 +57,6 @@ inline char sign_of(float value, bool plus_sign) {
   return std::signbit(value) ? '-' : positive;
 }
 
-
 // Writes the field into out, width characters (asterisks if it does not fit; width 0: as few
 // as the number needs, the "0" before the point only when no digit follows it), and returns
 // its length; 0 when out is too short for it.
@@ -105,7 +104,7 @@ inline std::int64_t exponent_length(const Exponent& exponent) {
 // Writes the exponent part so that it ends at end; returns where it begins.
 inline char* put_exponent_before(char* end, const Exponent& exponent) {
   if (exponent.digits == 0) return end;
-  std::uint64_t magnitude = static_cast<std::uint64_t>(exponent.value < 0 ? -std::int64_t{exponent.value} : exponent.value);
+  auto magnitude = static_cast<std::uint64_t>(exponent.value < 0 ? -std::int64_t{exponent.value} : exponent.value);
   char* p = put_last_digits(end, magnitude, exponent.digits);
   *--p = exponent.value < 0 ? '-' : '+';
   if (exponent.letter != '\0') *--p = exponent.letter;
@@ -116,7 +115,8 @@ inline char* put_exponent_before(char* end, const Exponent& exponent) {
 // returns true; false, leaving out alone, when it needs more (the general writer then drops
 // the optional zero or writes asterisks). Forced inline: with two callers the compiler keeps
 // it out of line, and the call costs a third of the field.
-[[gnu::always_inline]] inline bool write_short_real_field(std::span<char> out, std::int32_t width, const ShortRealField& field) {
+[[gnu::always_inline]] inline bool write_short_real_field(std::span<char> out, std::int32_t width,
+                                                          const ShortRealField& field) {
   // Digits that fit before the point; n fits when it is below 10^(fraction + room).
   const std::int64_t room = std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) -
                             field.trailing_blanks - field.fraction_length;

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "signal_file/limits.hpp"
+
 namespace signal_file::detail {
 
 class OutputChannel {
@@ -53,7 +55,7 @@ class OutputChannel {
   std::size_t used_ = 0;
   std::array<char, 1 << 16> buffer_{};
   std::size_t last_record_length_ = 0;
-  std::array<char, 120> last_record_{};
+  std::array<char, quoted_prompt_length> last_record_{};  // as much as a refusal quotes of its prompt
 };
 
 OutputChannel& console_output_channel();

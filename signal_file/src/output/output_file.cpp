@@ -23,7 +23,6 @@
 namespace signal_file {
 namespace {
 
-
 enum class Target {
   none,      // no file open
   new_file,  // writing a new file that is named, or renamed over the earlier one, when closed
@@ -95,9 +94,9 @@ void open_output_file(std::string_view name) {
     fail_run(ExitStatus::write_failed, "the file name holds a NUL character.");
   }
   if (name.size() > max_path_length) {
-    fail_run(ExitStatus::write_failed, Sentence() << "the file name of " << name.size()
-                                                  << " characters is longer than the " << max_path_length
-                                                  << " allowed.");
+    fail_run(ExitStatus::write_failed, Sentence()
+                                           << "the file name of " << name.size() << " characters is longer than the "
+                                           << max_path_length << " allowed.");
   }
   std::copy(name.begin(), name.end(), open_file.name.begin());
   open_file.name[name.size()] = '\0';

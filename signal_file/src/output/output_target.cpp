@@ -202,23 +202,13 @@ const OutputTarget& resolve_output_target(const char* name) {
     }
   }
   switch (outcome) {
-    case Outcome::new_file:
-      target.kind = TargetKind::new_file;
-      break;
-    case Outcome::regular:
-      target.kind = TargetKind::regular;
-      break;
-    case Outcome::other:
-      target.kind = TargetKind::in_place;
-      return target;
-    case Outcome::directory:
-      fail_to_write(name, EISDIR);
-    case Outcome::not_a_directory:
-      fail_not_a_directory(name, walk.path());
-    case Outcome::untrusted_link:
-      fail_untrusted_link(name, walk.path());
-    case Outcome::failed:
-      fail_to_write(name, walk.error());
+    case Outcome::new_file: target.kind = TargetKind::new_file; break;
+    case Outcome::regular: target.kind = TargetKind::regular; break;
+    case Outcome::other: target.kind = TargetKind::in_place; return target;
+    case Outcome::directory: fail_to_write(name, EISDIR);
+    case Outcome::not_a_directory: fail_not_a_directory(name, walk.path());
+    case Outcome::untrusted_link: fail_untrusted_link(name, walk.path());
+    case Outcome::failed: fail_to_write(name, walk.error());
   }
   walk.split(target);
   target.existing = walk.found();

@@ -37,6 +37,6 @@ const OutputTarget& resolve_output_target(const char* name);
 
 // The target's directory as a path descriptor, opened so that no symbolic link is followed on the
 // way (where the system can tell); -1 with errno on failure.
-int open_target_directory(const OutputTarget& target);
+int open_target_directory(const OutputTarget& directory_of);
 
 }  // namespace signal_file::detail

@@ -46,8 +46,8 @@ void reserve_closed_standard_streams() {
 // cannot outgrow.
 void write_diagnostic(std::string_view sentence) {
   FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
-  line << std::string_view(program_name.data(), program_name_length) << ": "
-       << sentence.substr(0, Sentence::capacity) << "\n";
+  line << std::string_view(program_name.data(), program_name_length) << ": " << sentence.substr(0, Sentence::capacity)
+       << "\n";
   write_all(STDERR_FILENO, line);
 }
 

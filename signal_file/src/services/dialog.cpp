@@ -30,16 +30,17 @@ Sentence& append_cut(Sentence& sentence, const FixedText<N>& text) {
                   << ".";
 }
 
-// The requested format as the writer will take it, and any warning that it is not what was
-// typed: the refusal of the format for the signal, or an empty sentence.
+// Warns where the writer takes the reply otherwise than it was typed; why the format is refused
+// for the signal, or an empty sentence.
 Sentence format_reply_refusal(const ReplyStart& reply, std::size_t length,
                               const FixedText<format_length>& requested_format, std::int32_t comment_count,
                               std::int32_t sample_count) {
   const bool cut = length > format_length;
   if (!requested_format.view().starts_with('(')) {
     if (length > 0) {
-      warn(Sentence() << "the format reply " << quoted_reply(reply, length) << " does not begin with \"(\", so the default "
-                      << quoted(default_data_format, format_length) << " is used.");
+      warn(Sentence() << "the format reply " << quoted_reply(reply, length)
+                      << " does not begin with \"(\", so the default " << quoted(default_data_format, format_length)
+                      << " is used.");
     }
     return {};
   }

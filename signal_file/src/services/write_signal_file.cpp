@@ -4,6 +4,7 @@
 
 #include "console_output.hpp"
 #include "real_transfer.hpp"
+#include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -13,6 +14,8 @@ namespace {
 constexpr std::string_view confirmation_format = "('Signal is written into file ',a10/' format: ',a20)";
 constexpr std::string_view header_format = "(i10,a20,3f10.3,2i5,a10)";
 constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three items
+static_assert(file_name_length == 10 && format_length == 20,
+              "the formats above write the name as a10, the format as a20");
 constexpr std::string_view text_format = "(a)";
 
 std::string_view leading(std::string_view text, std::size_t length, std::string_view what) {
@@ -63,7 +66,8 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
     formatted_write(Channel::signal_file, text_format, {comments[static_cast<std::size_t>(line - 1)]});
   }
   formatted_write(Channel::signal_file, header_format, {sample_count, work_format, sampling_interval});
-  const detail::AsteriskItems asterisks = detail::write_reals(Channel::signal_file, work_format, samples.first(written));
+  const detail::AsteriskItems asterisks =
+      detail::write_reals(Channel::signal_file, work_format, samples.first(written));
   close_output_file();
   if (asterisks.count == 1) {
     warn(Sentence() << "sample " << asterisks.first << " did not fit its field and was written as asterisks.");

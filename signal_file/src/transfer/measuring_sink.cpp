@@ -23,7 +23,8 @@ TransferFault item_fault(const FormatStep& step, const Item& item, std::size_t n
     fault.item_kind = item.kind;
     return fault;
   }
-  if (item.kind == Item::Kind::real && !real_edit_allowed(step.edit, item.real)) return scale_factor_fault(step, number);
+  if (item.kind == Item::Kind::real && !real_edit_allowed(step.edit, item.real))
+    return scale_factor_fault(step, number);
   return {};
 }
 
@@ -53,8 +54,7 @@ Flow MeasuringSink::bound_passed(TransferCost::Passed passed) {
   return stop(fault);
 }
 
-Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                               std::size_t end) {
+Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
   values_checked_ = true;
   while (next < end) {
     const Item item = items[next++];
@@ -64,8 +64,7 @@ Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& item
   return Flow::go_on;
 }
 
-Flow MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                               std::size_t end) {
+Flow MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (real_edit_allowed_for_every_value(step.edit)) {
     const std::size_t fitting = std::min(end - next, extent_.fields_that_fit(width));

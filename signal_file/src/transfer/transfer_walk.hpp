@@ -81,9 +81,7 @@ TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& ite
         flow = sink.revert(cycle, items, next);
         cycle = {};
         break;
-      case Step::end:
-        sink.end_transfer();
-        return sink.fault();
+      case Step::end: sink.end_transfer(); return sink.fault();
       case Step::no_data_to_revert: return fault_at(TransferFault::Kind::no_data_to_revert, step.column, next + 1);
     }
     if (flow == Flow::done) return sink.fault();

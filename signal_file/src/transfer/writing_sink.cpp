@@ -35,14 +35,12 @@ void WritingSink::put(std::string_view text) {
   record_.put(text);
 }
 
-Flow WritingSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                             std::size_t end) {
+Flow WritingSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
   for (; next < end; ++next) put(edited_field(step.edit, items[next], next + 1));
   return Flow::go_on;
 }
 
-Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next,
-                             std::size_t end) {
+Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
   const auto width = static_cast<std::size_t>(step.edit.width);
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();

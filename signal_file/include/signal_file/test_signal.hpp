@@ -1,0 +1,16 @@
+#pragma once
+// What triangle_signal and table_motion_signal share, as they make the same kind of file: up to
+// 66000 samples and 64 comment lines under the title "     Test signal".
+
+#include <cstdint>
+#include <string_view>
+
+#include "signal_file/signal_file.hpp"
+
+namespace signal_file {
+
+using TestSignalSamples = SampleBuffer<66000>;
+using TestSignalComments = CommentList<64>;
+inline constexpr std::string_view test_signal_title = "     Test signal";
+
+}  // namespace signal_file
