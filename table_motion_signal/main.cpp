@@ -27,7 +27,7 @@ const FixedText<title_length> title(test_signal_title);
 // The event interval M is 5 s in whole sampling intervals, the 32-bit quotient truncated toward
 // zero; a quotient that is not finite or lies outside the 32-bit range is no count at all.
 Sentence sampling_interval_refusal(float dt) {
-  if (dt == 0.0f) return Sentence() << "the sampling interval 0 is refused: a signal needs a nonzero one.";
+  if (dt == 0.0f) return zero_sampling_interval_refusal(dt);
   if (truncated_int32(5.0f / dt)) return {};
   return Sentence() << "the sampling interval " << dt
                     << " is refused: it is so short that 5 s would hold more than 2147483647 sampling intervals.";

@@ -77,10 +77,7 @@ int main() {
 
     ask_number("Number of samples?", n, [] { return sample_count_refusal(n, Samples::capacity); });
 
-    ask_number("Sampling interval?", dt, [] {
-      if (dt != 0.0f) return Sentence();
-      return Sentence() << "the sampling interval 0 is refused: a signal needs a nonzero one.";
-    });
+    ask_number("Sampling interval?", dt, [] { return zero_sampling_interval_refusal(dt); });
     comment_count = 0;
     samples.clear(n);
 
