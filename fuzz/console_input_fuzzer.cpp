@@ -2,7 +2,8 @@
 // the programs' list_read and text_read take it. Each reply must be what the input's lines give
 // when split plainly: a line ends at LF or the end of input, a CR before that end is not part of
 // it, list-directed reads pass over blank lines and look at the first characters of the next one.
-// A taken real is finite, and a refusal's sentence is one line of printable characters.
+// A taken real is finite, a text read tells the length of its whole line without trailing
+// blanks, and a refusal's sentence is one line of printable characters.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/mman.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,13 +94,14 @@ bool check_list_reply(const std::optional<ListReply<T>>& reply, PlainLines& plai
   return true;
 }
 
-bool check_text_reply(bool read, std::string_view target, std::size_t width, PlainLines& plain) {
+bool check_text_reply(std::optional<std::size_t> read, std::string_view target, std::size_t width, PlainLines& plain) {
   std::string_view line;
   if (!plain.next(line)) {
     require(!read);
     return false;
   }
-  require(read);
+  // The length of the whole line without its trailing blanks, however narrow the field.
+  require(read == line.find_last_not_of(' ') + 1);
   // An A field wider than the target gives its rightmost characters.
   const std::size_t skipped = width > target.size() ? width - target.size() : 0;
   for (std::size_t i = 0; i < target.size(); ++i) {
@@ -133,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         constexpr std::size_t lengths[] = {10, 20, 10, 50};
         const std::size_t shape = (kind / 3) % 4;
         const std::span<char> target = std::span(text).first(lengths[shape]);
-        const bool read = next_text_field(reader, widths[shape], target);
+        const std::optional<std::size_t> read = next_text_field(reader, widths[shape], target);
         replied = check_text_reply(read, {target.data(), target.size()}, widths[shape], plain);
         break;
       }

@@ -3,7 +3,7 @@
 // showed last decides the reply: the file-name prompt always gets the same short name, so that no
 // input can name a real path; any other prompt gets the next line of the input. When the input
 // runs out, console input is closed. Aborts on a hang, a signal, a sanitizer report, a diagnostic
-// that breaks the failure contract, or any file left but that one.
+// or warning that breaks the failure contract, or any file left but that one.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -210,11 +210,15 @@ class Dialog {
     if (code == sanitizer_status) fail("a sanitizer found a fault", errors_);
     if (code == 127) fail("the program could not be started", PROGRAM_PATH);
     if (code > 3) fail("the exit status " + std::to_string(code) + " is none of 0 to 3", errors_);
-    // Standard error holds nothing after an orderly end, else one line naming the program.
-    if (code == 0 && !errors_.empty()) fail("an orderly end wrote to standard error", errors_);
+    // Standard error holds whole lines, each naming the program: the warnings of replies taken
+    // otherwise than typed, then, after a failed end, the one diagnostic.
+    if (code != 0 && errors_.empty()) fail("a failed end wrote no diagnostic", errors_);
     const std::string lead = std::string(program_name) + ": ";
-    if (code != 0 && (!errors_.starts_with(lead) || errors_.find('\n') != errors_.size() - 1)) {
-      fail("the diagnostic is not one line naming the program", errors_);
+    for (std::size_t line = 0; line < errors_.size(); line = errors_.find('\n', line) + 1) {
+      const std::size_t end = errors_.find('\n', line);
+      if (end == std::string::npos || errors_.compare(line, lead.size(), lead) != 0 || end - line <= lead.size()) {
+        fail("a line on standard error does not name the program", errors_);
+      }
     }
     return code;
   }

@@ -26,6 +26,29 @@ FixedText<file_name_length> file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title(test_signal_title);
 
+// The event interval M is 5 s in whole sampling intervals, the 32-bit quotient truncated toward
+// zero; a quotient that is not finite or lies outside the 32-bit range is no count at all.
+Sentence sampling_interval_refusal(float dt) {
+  if (dt == 0.0f) return zero_sampling_interval_refusal(dt);
+  if (truncated_int32(5.0f / dt)) return {};
+  return Sentence() << "the sampling interval " << dt
+                    << " is refused: it is so short that 5 s would hold more than 2147483647 sampling intervals.";
+}
+
+// The pulse length L is the half-period in whole sampling intervals, as the event interval M is
+// 5 s, and a pulse must end before the next event.
+Sentence half_period_refusal(float h, float dt, std::int32_t event_interval) {
+  const float intervals_in_h = h / dt;
+  const auto pulse_length = truncated_int32(intervals_in_h);
+  if (!pulse_length) {
+    return Sentence() << "the half-period " << h << " is refused: it holds " << intervals_in_h
+                      << " sampling intervals of " << dt << ", beyond the range of a 32-bit count.";
+  }
+  if (*pulse_length < event_interval) return {};
+  return Sentence() << "the half-period " << h << " is refused: its " << *pulse_length
+                    << " samples are not fewer than the " << event_interval << " samples of the 5 s event interval.";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,55 +57,34 @@ int main(int argc, char** argv) {
   list_write(Channel::console_output, title);
 
   for (;;) {
-    ask_text("Filename for the test signal?", file_name);
+    ask_file_name("Filename for the test signal?", file_name);
     std::int32_t n = 0;
-    ask_number("Number of samples?", n);
-    check_sample_count(n, Samples::capacity);
+    ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, Samples::capacity); });
     float dt = 0.0f;
-    ask_number("Sampling interval?", dt);
-    // The event interval M is 5 s in whole sampling intervals, the 32-bit quotient truncated toward
-    // zero; a quotient that is not finite or lies outside the 32-bit range is no count at all.
-    if (dt == 0.0f) {
-      fail_run(ExitStatus::reply_refused, "the sampling interval 0 is refused: a signal needs a nonzero one.");
-    }
-    const auto whole_intervals_in_5_s = truncated_int32(5.0f / dt);
-    if (!whole_intervals_in_5_s) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the sampling interval " << dt
-                                                     << " is refused: it is so short that 5 s would hold more than "
-                                                        "2147483647 sampling intervals.");
-    }
-    const std::int32_t event_interval = *whole_intervals_in_5_s;
+    ask_number("Sampling interval?", dt, [&] { return sampling_interval_refusal(dt); });
+    const std::int32_t event_interval = *truncated_int32(5.0f / dt);
 
     std::int32_t comment_count = 0;
     samples.clear(n);
 
     float h = 0.0f;
     float amplitude = 0.0f;
-    ask_number("simulated table motion, every 5 s. half-period? ", h);
-    ask_number("Amplitude?", amplitude);
+    // The half-period is judged once the amplitude is read too; at a terminal a refused one asks
+    // for both again.
+    do {
+      ask_number("simulated table motion, every 5 s. half-period? ", h);
+      ask_number("Amplitude?", amplitude);
+    } while (ask_again(half_period_refusal(h, dt, event_interval)));
 
     ++comment_count;
     internal_write(comments.at(comment_count), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)",
                    {h, amplitude});
 
-    // The pulse length L is the half-period in whole sampling intervals, as M is 5 s.
-    const float intervals_in_h = h / dt;
-    const auto whole_intervals_in_h = truncated_int32(intervals_in_h);
-    if (!whole_intervals_in_h) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: it holds "
-                                                     << intervals_in_h << " sampling intervals of " << dt
-                                                     << ", beyond the range of a 32-bit count.");
-    }
-    const std::int32_t pulse_length = *whole_intervals_in_h;
-    if (pulse_length >= event_interval) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the half-period " << h << " is refused: its " << pulse_length
-                                                     << " samples are not fewer than the " << event_interval
-                                                     << " samples of the 5 s event interval.");
-    }
+    const std::int32_t pulse_length = *truncated_int32(h / dt);
 
     make_table_motion_pulses(samples, n, event_interval, pulse_length, amplitude);
 
-    ask_format("format? <cr>=(8f9.3):", requested_format);
+    ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n);
     write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
     if (!another_signal_wanted()) stop_run();
   }

@@ -32,23 +32,21 @@ int main(int argc, char** argv) {
   take_command_line({argv, static_cast<std::size_t>(argc)}, telegraph_usage);
 
   std::int32_t n = 0;
-  ask_number("Number of samples?", n);
-  check_sample_count(n, telegraph_signal::Samples::capacity);
+  ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, telegraph_signal::Samples::capacity); });
 
   float sampling_interval = 0.0f;
   ask_number("Sampling interval?", sampling_interval);
 
   std::int32_t clock_interval = 0;
-  ask_number("clock interval as a multiple of the sampling interval:", clock_interval);
-  if (clock_interval < 1) {
+  ask_number("clock interval as a multiple of the sampling interval:", clock_interval, [&] {
+    if (clock_interval >= 1) return Sentence();
     list_write(Channel::default_output, "impossible clock interval");
-    fail_run(ExitStatus::reply_refused,
-             Sentence() << "the clock interval " << clock_interval << " is refused: it must be at least 1 sample.");
-  }
+    return Sentence() << "the clock interval " << clock_interval << " is refused: it must be at least 1 sample.";
+  });
 
   float amplitude = 0.0f;
   ask_number("Amplitude?", amplitude);
-  ask_text("Filename for the test signal?", file_name);
+  ask_file_name("Filename for the test signal?", file_name);
 
   std::int32_t comment_count = 1;
   const float clock_seconds = static_cast<float>(clock_interval) * sampling_interval;
@@ -62,7 +60,7 @@ int main(int argc, char** argv) {
     internal_write(comments.at(2), "('%  sine taper applied')", {});
   }
 
-  ask_format("Fortran format, default <cr>= (8f9.3) :", requested_format);
+  ask_format("Fortran format, default <cr>= (8f9.3) :", requested_format, comment_count, n);
   write_signal_file(file_name, comments, comment_count, requested_format, title, n, sampling_interval, samples);
   stop_run();
 }

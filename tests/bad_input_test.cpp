@@ -36,6 +36,7 @@ struct Expectation {
   std::string reason;
   std::string file_name;
   bool names_prompt = true;  // a refused format is named by its own text instead
+  std::string warning = {};  // the one line on standard error of a run that goes on, if any
 };
 
 Expectation refused(std::string quote, std::string reason) {
@@ -48,6 +49,15 @@ Expectation format_refused(std::string quote, std::string reason) {
 }
 Expectation as_good_answer() { return {}; }
 Expectation file_named(std::string name) { return {Expectation::Outcome::file_named, {}, {}, std::move(name)}; }
+Expectation warned(Expectation expectation, std::string warning) {
+  expectation.warning = std::move(warning);
+  return expectation;
+}
+// A format reply that does not begin with "(", quoted as the warning quotes it.
+Expectation default_format_used(const std::string& quote) {
+  return warned(as_good_answer(),
+                "the format reply " + quote + " does not begin with \"(\", so the default \"(8f9.3)\" is used.");
+}
 Expectation writer_refused(std::string name, std::string reason) {
   return {Expectation::Outcome::writer_refused, {}, std::move(reason), std::move(name)};
 }
@@ -136,7 +146,9 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
     case ReplyKind::file_name:
       return {
           bad("crlf", std::string(good) + "\r", as_good_answer()),
-          bad("megabyte_line", "sig.dat" + megabyte_of_x, file_named("sig.datxxx")),
+          bad("megabyte_line", "sig.dat" + megabyte_of_x,
+              warned(file_named("sig.datxxx"), "the file name \"sig.dat" + std::string(33, 'x') +
+                                                   "...\" was cut to its first 10 characters, \"sig.datxxx\".")),
           bad("lone_comma", ",", file_named(",")),
           bad("non_utf8", "\xff\xfe.dat", file_named("\xff\xfe.dat")),
           bad("leading_blank", " sig.dat", file_named(" sig.dat")),
@@ -156,11 +168,22 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
     }
     case ReplyKind::format: {
       std::vector<BadReply> replies = any_text_replies(good, megabyte_of_x);
+      // Replies that do not begin with "(", each as the warning quotes it.
+      const std::map<std::string, std::string> not_a_format{
+          {"lone_comma", R"(",")"}, {"lone_slash", R"("/")"},
+          {"nul", R"("\x00")"},     {"non_utf8", R"("\xff\xfe")"},
+          {"inf", R"("Inf")"},      {"megabyte_line", "\"" + megabyte_of_x.substr(0, 40) + "...\""}};
+      for (BadReply& reply : replies) {
+        if (const auto quote = not_a_format.find(reply.name); quote != not_a_format.end()) {
+          reply.expectation = default_format_used(quote->second);
+        }
+      }
       replies.push_back(bad("blank", "   ", as_good_answer()));
       replies.push_back(bad("default_format_crlf", "(8f9.3)\r", as_good_answer()));
-      replies.push_back(
-          bad("megabyte_of_parentheses", std::string(1 << 20, '('),
-              format_refused("\"((((((((((((((((((((\"", "groups nested at most 16 deep were expected.")));
+      replies.push_back(bad("megabyte_of_parentheses", std::string(1 << 20, '('),
+                            format_refused("\"((((((((((((((((((((\"",
+                                           "groups nested at most 16 deep were expected; the reply of 1048576 "
+                                           "characters was cut to its first 20.")));
       replies.push_back(
           bad("unclosed", "(8f9.3", format_refused("\"(8f9.3\"", "a comma or a closing parenthesis was expected.")));
       replies.push_back({"end_of_input", std::nullopt, "", refused("", input_ended)});
@@ -245,6 +268,10 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
 }
 
+std::string warning_line(const ProgramDialog& dialog, const Expectation& expected) {
+  return expected.warning.empty() ? "" : std::string(dialog.name) + ": " + expected.warning + "\n";
+}
+
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.dialog->name << " prompt " << c.prompt + 1 << " " << c.reply.name;
 }
@@ -274,13 +301,13 @@ TEST_P(BadInput, IsRefusedAtItsPromptOrTakenAsTheGoodAnswer) {
       break;
     case Expectation::Outcome::as_good_answer:
       EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-      EXPECT_EQ(run.standard_error, "");
+      EXPECT_EQ(run.standard_error, warning_line(dialog, expected));
       EXPECT_EQ(run.standard_output, good.standard_output);
       EXPECT_EQ(run.files, good.files);
       break;
     case Expectation::Outcome::file_named:
       EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-      EXPECT_EQ(run.standard_error, "");
+      EXPECT_EQ(run.standard_error, warning_line(dialog, expected));
       EXPECT_EQ(run.files, (FileMap{{expected.file_name, good.files.begin()->second}}));
       break;
     case Expectation::Outcome::writer_refused: {

@@ -42,7 +42,7 @@ TEST(ConsoleReplies, TakeValuesAndTextsInTurnUntilTheEndOfInput) {
   EXPECT_EQ(refused->line, "abc def");
 
   std::array<char, 12> text{};
-  ASSERT_TRUE(next_text_field(reader, text.size(), text));
+  ASSERT_EQ(next_text_field(reader, text.size(), text), 10u);  // the reply's length, trailing blanks dropped
   EXPECT_EQ(std::string(text.data(), text.size()), "  name.dat  ");
 
   const std::optional<ListReply<std::int32_t>> long_line = next_list_integer(reader, line);
@@ -51,7 +51,7 @@ TEST(ConsoleReplies, TakeValuesAndTextsInTurnUntilTheEndOfInput) {
   EXPECT_EQ(long_line->line.size(), line.size());
 
   std::array<char, 6> last{};
-  ASSERT_TRUE(next_text_field(reader, last.size(), last));
+  ASSERT_EQ(next_text_field(reader, last.size(), last), 4u);
   EXPECT_EQ(std::string(last.data(), last.size()), "last  ");
 
   EXPECT_FALSE(next_list_integer(reader, line));

@@ -38,8 +38,9 @@ TEST(EditInteger, WritesIwAndIwmAndGwdFields) {
   };
   for (const IntegerCase& c : cases) {
     std::array<char, 64> out{};
-    const std::size_t length = edit_integer(out, c.edit, c.value);
-    EXPECT_EQ(std::string(out.data(), length) + "|", c.expected) << c.value;
+    const EditedField field = edit_integer(out, c.edit, c.value);
+    EXPECT_EQ(std::string(out.data(), field.length) + "|", c.expected) << c.value;
+    EXPECT_EQ(field.asterisks, c.expected.starts_with('*')) << c.value;
   }
 }
 

@@ -29,7 +29,7 @@ float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 std::string field_of(const DataEdit& edit, float value) {
   std::array<char, 512> out{};
   const std::span<char> room = edit.width > 0 ? std::span<char>(out).first(static_cast<std::size_t>(edit.width)) : out;
-  const std::size_t length = edit_real(room, edit, value);
+  const std::size_t length = edit_real(room, edit, value).length;
   return std::string(out.data(), length) + "|";
 }
 

@@ -25,6 +25,7 @@ using detail::LeadingBlanks;
 struct Line {
   std::string kept;
   bool cut = false;
+  std::size_t length = kept.size();  // of the whole line, without its trailing blanks
   bool operator==(const Line&) const = default;
 };
 
@@ -35,7 +36,7 @@ std::vector<Line> lines_of(std::string_view input, std::size_t storage_size, Lea
   std::vector<Line> lines;
   std::vector<char> storage(storage_size);
   while (const std::optional<detail::LineRead> line = reader.read_line(storage, leading)) {
-    lines.push_back({std::string(storage.data(), line->kept), line->cut});
+    lines.push_back({std::string(storage.data(), line->kept), line->cut, line->length_without_trailing_blanks});
   }
   ::close(fd);
   return lines;
@@ -58,11 +59,16 @@ TEST(ConsoleReader, KeepsTheFirstCharactersOfEveryLineOfAnyLength) {
       {"a\rb\r\r\n", 10, LeadingBlanks::keep, {{"a\rb\r"}}},
       {"end\r", 10, LeadingBlanks::keep, {{"end"}}},
       {"0123456789\r\nz\n", 10, LeadingBlanks::keep, {{"0123456789"}, {"z"}}},
-      {"01234567890\nz\n", 10, LeadingBlanks::keep, {{"0123456789", true}, {"z"}}},
-      {megabyte + "\r\nnext\n", 10, LeadingBlanks::keep, {{"xxxxxxxxxx", true}, {"next"}}},
+      {"01234567890\nz\n", 10, LeadingBlanks::keep, {{"0123456789", true, 11}, {"z"}}},
+      {megabyte + "\r\nnext\n", 10, LeadingBlanks::keep, {{"xxxxxxxxxx", true, megabyte.size()}, {"next"}}},
       {std::string("a\0b\xff\n", 5), 10, LeadingBlanks::keep, {{std::string("a\0b\xff", 4)}}},
-      {"  \t name \n", 10, LeadingBlanks::keep, {{"  \t name "}}},
-      {"  \t 12 \n \t\r\n", 10, LeadingBlanks::drop, {{"12 "}, {""}}},
+      {"  \t name \n", 10, LeadingBlanks::keep, {{"  \t name ", false, 8}}},
+      {"  \t 12 \n \t\r\n", 10, LeadingBlanks::drop, {{"12 ", false, 2}, {""}}},
+      // Trailing blanks are not counted, beyond the storage too; a tab or a CR inside is no blank.
+      {"ab" + std::string(20, ' ') + "\n", 10, LeadingBlanks::keep, {{"ab        ", true, 2}}},
+      {"ab" + std::string(20, ' ') + "c  \n", 10, LeadingBlanks::keep, {{"ab        ", true, 23}}},
+      {"ab \t \r \r\n", 10, LeadingBlanks::keep, {{"ab \t \r ", false, 6}}},
+      {std::string(30, ' ') + "\n", 10, LeadingBlanks::keep, {{std::string(10, ' '), true, 0}}},
       {std::string(1 << 20, ' ') + "7\n", 10, LeadingBlanks::drop, {{"7"}}},
   };
   for (const ReaderCase& c : cases) {

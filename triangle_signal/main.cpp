@@ -35,6 +35,39 @@ std::int32_t np;  // samples per period
 std::int32_t nh;  // samples per half period
 std::int32_t nq;  // samples per quarter period
 
+// Sets np, nh and nq from the period's quotient q by dt: why the period is refused, or an empty
+// sentence. A period of 0 where it leaves no triangle ends the run in order, as the prompt offers.
+Sentence count_samples_per_period() {
+  const float q = period / dt;
+  const auto samples_per_period = nearest_int32(q);
+  if (!samples_per_period) {
+    return Sentence() << "the period " << period << " is refused: it holds " << q << " sampling intervals of " << dt
+                      << ", beyond the range of a 32-bit count.";
+  }
+  // The halving and quartering of q are exact, so they stay in range when q does.
+  np = *samples_per_period;
+  nh = *nearest_int32(q / 2.0f);
+  nq = *nearest_int32(q / 4.0f);
+  // Below one sampling interval (nh = 0) the periodic part would divide by zero.
+  if (nh == 0 && n >= 1) {
+    if (period == 0.0f) stop_run();
+    return Sentence() << "the period " << period << " is refused: it is shorter than one sampling interval (" << dt
+                      << ").";
+  }
+  // The ramp fills samples 1 to nq whatever n is, and the periodic part begins at sample nq + 1.
+  if (nq > Samples::capacity) {
+    return Sentence() << "the period " << period << " is refused: its quarter period of " << nq
+                      << " sampling intervals of " << dt << " is longer than the " << Samples::capacity
+                      << " samples a signal holds.";
+  }
+  if (nq < 0 && n > nq) {
+    return Sentence() << "the period " << period << " is refused: it holds " << q << " sampling intervals of " << dt
+                      << ", and a period of -2 sampling intervals or less would begin the triangle before the "
+                         "first sample.";
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,49 +76,15 @@ int main(int argc, char** argv) {
   list_write(Channel::console_output, title);
 
   for (;;) {
-    ask_text("Filename for the test signal?", file_name);
+    ask_file_name("Filename for the test signal?", file_name);
 
-    ask_number("Number of samples?", n);
-    check_sample_count(n, Samples::capacity);
+    ask_number("Number of samples?", n, [] { return sample_count_refusal(n, Samples::capacity); });
 
-    ask_number("Sampling interval?", dt);
-    if (dt == 0.0f) {
-      fail_run(ExitStatus::reply_refused, "the sampling interval 0 is refused: a signal needs a nonzero one.");
-    }
+    ask_number("Sampling interval?", dt, [] { return zero_sampling_interval_refusal(dt); });
     comment_count = 0;
     samples.clear(n);
 
-    ask_number("Triangle. Period? [0=no more]:", period);
-    const float q = period / dt;
-    const auto samples_per_period = nearest_int32(q);
-    if (!samples_per_period) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: it holds " << q
-                                                     << " sampling intervals of " << dt
-                                                     << ", beyond the range of a 32-bit count.");
-    }
-    // The halving and quartering of q are exact, so they stay in range when q does.
-    np = *samples_per_period;
-    nh = *nearest_int32(q / 2.0f);
-    nq = *nearest_int32(q / 4.0f);
-    // Below one sampling interval (nh = 0) the periodic part would divide by zero.
-    if (nh == 0 && n >= 1) {
-      if (period == 0.0f) stop_run();
-      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period
-                                                     << " is refused: it is shorter than one sampling interval (" << dt
-                                                     << ").");
-    }
-    // The ramp fills samples 1 to nq whatever n is, and the periodic part begins at sample nq + 1.
-    if (nq > Samples::capacity) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: its quarter period of "
-                                                     << nq << " sampling intervals of " << dt << " is longer than the "
-                                                     << Samples::capacity << " samples a signal holds.");
-    }
-    if (nq < 0 && n > nq) {
-      fail_run(ExitStatus::reply_refused, Sentence() << "the period " << period << " is refused: it holds " << q
-                                                     << " sampling intervals of " << dt
-                                                     << ", and a period of -2 sampling intervals or less would "
-                                                        "begin the triangle before the first sample.");
-    }
+    ask_number("Triangle. Period? [0=no more]:", period, count_samples_per_period);
 
     ask_number("Amplitude?", amplitude);
 
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
     make_triangle_ramp(samples, nq, dt, period, amplitude);
     make_triangle_periodic_part(samples, n, np, nh, nq, amplitude);
 
-    ask_format("format? <cr>=(8f9.3):", requested_format);
+    ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n);
     write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
 
     if (!another_signal_wanted()) stop_run();

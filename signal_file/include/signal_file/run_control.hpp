@@ -18,6 +18,7 @@ enum class ExitStatus : int {
 // Called first in main: names the program in every diagnostic, and makes every failed write a
 // reported one: a broken pipe fails with EPIPE instead of ending the process, and a standard
 // stream closed at start keeps failing as closed while no file the run opens takes its number.
+// It also settles, once, whether a refused reply is asked again (see ask_again).
 void start_run(std::string_view name);
 
 // Names the program in every diagnostic.
@@ -30,6 +31,16 @@ void set_program_name(std::string_view name);
 // Writes "<program>: <sentence>" to standard error, then ends the run with the status. The
 // console output is flushed first; a failure of that is not reported, as the run fails already.
 [[noreturn]] void fail_run(ExitStatus status, std::string_view sentence);
+
+// Writes "<program>: <sentence>" to standard error, after the console output shown so far, and
+// the run goes on: a warning that a reply was taken otherwise than it was typed.
+void warn(std::string_view sentence);
+
+// What follows a reply refused for the reason `refusal`; an empty one refuses nothing, and false
+// is returned. Where standard input and output were both terminals at start_run, the refusal is
+// written as a warning and true is returned: the caller asks the same question again. Anywhere
+// else the run ends with status 1, so that a script fails fast.
+bool ask_again(std::string_view refusal);
 
 // The run-time error report: a check of the program itself failed.
 [[noreturn]] void report_failed_check(std::string_view sentence);

@@ -3,18 +3,15 @@
 
 #include <cstdint>
 
-#include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
 
 namespace signal_file {
 
-// Refuses the reply (status 1, one diagnostic line) when n is more than the capacity of the
-// program's samples; 0 and negative counts pass.
-inline void check_sample_count(std::int32_t n, std::int32_t capacity) {
-  if (n > capacity) {
-    fail_run(ExitStatus::reply_refused, Sentence() << "the number of samples " << n << " is refused: at most "
-                                                   << capacity << " samples can be made.");
-  }
+// Why the sample count n is refused: it is more than the capacity of the program's samples.
+// Empty for every other count, 0 and negative ones included.
+inline Sentence sample_count_refusal(std::int32_t n, std::int32_t capacity) {
+  if (n <= capacity) return {};
+  return Sentence() << "the number of samples " << n << " is refused: at most " << capacity << " samples can be made.";
 }
 
 }  // namespace signal_file

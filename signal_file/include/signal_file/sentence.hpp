@@ -67,6 +67,8 @@ class FixedSentence {
   }
 
   std::string_view view() const { return {chars_.data(), used_}; }
+  // An empty sentence stands for no diagnostic: a check that found nothing to refuse.
+  bool empty() const { return used_ == 0; }
   operator std::string_view() const { return view(); }  // NOLINT: a sentence is passed as text
 
  private:

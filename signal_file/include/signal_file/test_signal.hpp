@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
@@ -12,5 +13,11 @@ namespace signal_file {
 using TestSignalSamples = SampleBuffer<66000>;
 using TestSignalComments = CommentList<64>;
 inline constexpr std::string_view test_signal_title = "     Test signal";
+
+// Both divide by the sampling interval: why one of 0 is refused, or an empty sentence.
+inline Sentence zero_sampling_interval_refusal(float dt) {
+  if (dt != 0.0f) return {};
+  return Sentence() << "the sampling interval 0 is refused: a signal needs a nonzero one.";
+}
 
 }  // namespace signal_file

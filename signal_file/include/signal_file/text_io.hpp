@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "signal_file/limits.hpp"
+#include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
@@ -56,6 +57,8 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
 // bytes that the file holds before the samples, their records may make it max_transfer_bytes
 // long. Nothing is written.
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
+// As check_real_format, but the run goes on: why the format is refused, or an empty sentence.
+Sentence real_format_refusal(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
 
 // One transfer into the text target: positions after the output are blank, and output longer
 // than the target keeps the characters that fit. The target is one record: a format that would
@@ -73,14 +76,20 @@ enum class EndOfInput { refused, ends_run };
 // Reads the next value from console_input by list-directed rules.
 void list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);
 void list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::refused);
+// As list_read, but a reply that the rules refuse is not the end of the run: the sentence that
+// says why comes back, the value left as it was. Empty when the value was taken.
+Sentence try_list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);
+Sentence try_list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::refused);
 
-// Reads one line from console_input under "(a)" or "(aN)" into the target, blank-padded.
-void text_read(Channel channel, std::string_view format, std::span<char> target,
-               EndOfInput at_end = EndOfInput::refused);
+// Reads one line from console_input under "(a)" or "(aN)" into the target, blank-padded, and
+// returns the length of the whole line without its trailing blanks: more than the field's width
+// when the field holds only the start of the reply.
+std::size_t text_read(Channel channel, std::string_view format, std::span<char> target,
+                      EndOfInput at_end = EndOfInput::refused);
 template <std::size_t N>
-void text_read(Channel channel, std::string_view format, FixedText<N>& target,
-               EndOfInput at_end = EndOfInput::refused) {
-  text_read(channel, format, std::span<char>(target.chars()), at_end);
+std::size_t text_read(Channel channel, std::string_view format, FixedText<N>& target,
+                      EndOfInput at_end = EndOfInput::refused) {
+  return text_read(channel, format, std::span<char>(target.chars()), at_end);
 }
 
 // Connects the signal_file channel to the named file (trailing blanks are not part of the name).

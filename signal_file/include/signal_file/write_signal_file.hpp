@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "signal_file/limits.hpp"
+#include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
@@ -20,6 +21,16 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
                        std::string_view requested_format, std::string_view title, std::int32_t sample_count,
                        float sampling_interval, std::span<const float> samples);
 }  // namespace detail
+
+// The data format of a requested format that does not begin with "(".
+inline constexpr std::string_view default_data_format = "(8f9.3)";
+
+// Why write_signal_file would refuse the requested format for a signal of sample_count samples
+// after comment_count comment lines: one that begins with "(" and is not valid for 32-bit reals,
+// or whose file would pass max_transfer_bytes. Empty when the writer takes it; a reply that does
+// not begin with "(" is never refused, as the default stands in for it.
+Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
+                                  std::int32_t sample_count);
 
 // Shows on the console which file is written in which format, then writes the file whole.
 // The data format is the requested one when it begins with "(" (it must then be valid for

@@ -12,9 +12,11 @@ namespace signal_file::detail {
 
 std::optional<LineRead> ConsoleReader::read_line(std::span<char> storage, LeadingBlanks leading) {
   std::size_t length = 0;
+  std::size_t up_to_last_non_blank = 0;
   const auto store = [&](char c) {
     if (length < storage.size()) storage[length] = c;
     ++length;
+    if (c != ' ') up_to_last_non_blank = length;
   };
   bool any = false;
   bool in_leading_blanks = leading == LeadingBlanks::drop;
@@ -34,7 +36,7 @@ std::optional<LineRead> ConsoleReader::read_line(std::span<char> storage, Leadin
     pending_cr = c == '\r';
     if (!pending_cr) store(c);
   }
-  return LineRead{std::min(length, storage.size()), length > storage.size()};
+  return LineRead{std::min(length, storage.size()), length > storage.size(), up_to_last_non_blank};
 }
 
 bool ConsoleReader::fill() {

@@ -14,6 +14,9 @@ enum class LeadingBlanks { keep, drop };
 struct LineRead {
   std::size_t kept;  // characters stored, at most the storage size
   bool cut;          // the line held more characters than the storage
+  // The length of the whole line, stored or not, without its trailing blanks: it tells whether
+  // a cut line held more than blanks beyond the storage.
+  std::size_t length_without_trailing_blanks;
 };
 
 class ConsoleReader {

@@ -28,12 +28,12 @@ std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& 
   return next_list_value(reader, line, parse_list_real);
 }
 
-bool next_text_field(ConsoleReader& reader, std::size_t width, std::span<char> target) {
+std::optional<std::size_t> next_text_field(ConsoleReader& reader, std::size_t width, std::span<char> target) {
   std::array<char, max_text_field_width> field{};
   const std::optional<LineRead> read = reader.read_line(std::span(field).first(width), LeadingBlanks::keep);
-  if (!read) return false;
+  if (!read) return std::nullopt;
   store_text_field({field.data(), read->kept}, width, target);
-  return true;
+  return read->length_without_trailing_blanks;
 }
 
 }  // namespace signal_file::detail

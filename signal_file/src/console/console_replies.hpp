@@ -31,7 +31,8 @@ std::optional<ListReply<std::int32_t>> next_list_integer(ConsoleReader& reader, 
 std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& line);
 
 // Reads the next line as an A field of `width` characters, at most max_text_field_width, into the
-// target (see store_text_field); false at the end of input.
-bool next_text_field(ConsoleReader& reader, std::size_t width, std::span<char> target);
+// target (see store_text_field): the length of the whole line without its trailing blanks, which
+// passes the width when the field cut it; empty at the end of input.
+std::optional<std::size_t> next_text_field(ConsoleReader& reader, std::size_t width, std::span<char> target);
 
 }  // namespace signal_file::detail

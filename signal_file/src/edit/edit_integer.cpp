@@ -6,7 +6,7 @@
 
 namespace signal_file::detail {
 
-std::size_t edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t value) {
+EditedField edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t value) {
   const std::int32_t width = edit.width;
   // Of G, d is no minimum digit count.
   const std::int32_t min_digits = edit.descriptor == DataDescriptor::i ? edit.digits : -1;
@@ -18,7 +18,7 @@ std::size_t edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t
   if (min_digits == 0 && value == 0) {
     const std::size_t blanks = width == 0 ? 1 : static_cast<std::size_t>(width);
     std::fill_n(out.begin(), blanks, ' ');
-    return blanks;
+    return {blanks};
   }
   const std::size_t zeros =
       min_digits > static_cast<std::int32_t>(digit_count) ? static_cast<std::size_t>(min_digits) - digit_count : 0;
@@ -27,13 +27,13 @@ std::size_t edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t
   const std::size_t length = width == 0 ? needed : static_cast<std::size_t>(width);
   if (needed > length) {
     std::fill_n(out.begin(), length, '*');
-    return length;
+    return {length, true};
   }
   auto next = std::fill_n(out.begin(), length - needed, ' ');
   if (has_sign) *next++ = value < 0 ? '-' : '+';
   next = std::fill_n(next, zeros, '0');
   std::copy_n(magnitude.begin(), digit_count, next);
-  return length;
+  return {length};
 }
 
 }  // namespace signal_file::detail

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "data_edit.hpp"
+#include "edited_field.hpp"
 
 namespace signal_file::detail {
 
@@ -17,6 +18,6 @@ inline constexpr std::size_t max_minimal_integer_field(std::int32_t min_digits) 
 // Writes the field under Iw[.m] or Gw.d into out and returns its length: w characters, asterisks
 // when the value does not fit, or for I0 the shortest field. out must hold
 // max(w, max_minimal_integer_field(m)) characters.
-std::size_t edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t value);
+EditedField edit_integer(std::span<char> out, const DataEdit& edit, std::int32_t value);
 
 }  // namespace signal_file::detail

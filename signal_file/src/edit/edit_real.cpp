@@ -14,7 +14,7 @@ namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
 // Rare ways such as this one are kept out of line, so that edit_real itself stays light.
-[[gnu::noinline]] std::size_t edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
+[[gnu::noinline]] EditedField edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";
   if (std::isinf(value)) {
@@ -28,9 +28,9 @@ namespace {
     }
   }
   const auto length = static_cast<std::int32_t>(text.size());
-  if (width == 0) return write_right_justified(out, length, text);
+  if (width == 0) return {write_right_justified(out, length, text)};
   if (width < length) return write_asterisks(out, width);
-  return write_right_justified(out, width, text);
+  return {write_right_justified(out, width, text)};
 }
 
 // Digit counts from a format may be near 2^31. Past these bounds every float rounds to the same
@@ -44,7 +44,7 @@ std::int32_t capped_places(std::int64_t places) {
 constexpr std::int32_t max_short_fraction = 19;
 
 // The general ways are kept out of line so that the short path stays a light function.
-[[gnu::noinline]] std::size_t edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
+[[gnu::noinline]] EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
                                                   std::int32_t trailing_blanks) {
   DecimalDigits digits;
   fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
@@ -58,7 +58,7 @@ constexpr std::int32_t max_short_fraction = 19;
 }
 
 // Forced inline into its two callers (F and G's F form), the hot path of most formats.
-[[gnu::always_inline]] inline std::size_t edit_real_f(std::span<char> out, const DataEdit& edit, float value,
+[[gnu::always_inline]] inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, float value,
                                                       std::int32_t trailing_blanks = 0) {
   std::uint64_t n = 0;
   if (edit.width > 0 && edit.digits <= max_short_fraction &&
@@ -68,12 +68,12 @@ constexpr std::int32_t max_short_fraction = 19;
                               .digits = n,
                               .fraction_length = edit.digits,
                               .trailing_blanks = trailing_blanks})) {
-    return static_cast<std::size_t>(edit.width);
+    return {static_cast<std::size_t>(edit.width)};
   }
   return edit_real_f_general(out, edit, value, trailing_blanks);
 }
 
-[[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
+[[gnu::noinline]] EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
                                                   std::int32_t significant, std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
   DecimalDigits digits;
@@ -90,7 +90,7 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-[[gnu::always_inline]] inline std::size_t edit_real_e(std::span<char> out, const DataEdit& edit, float value,
+[[gnu::always_inline]] inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, float value,
                                                       char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
@@ -109,14 +109,14 @@ constexpr std::int32_t max_short_fraction = 19;
                               .fraction_length = static_cast<std::int32_t>(fraction_length),
                               .integer_length = std::max(k, 1),
                               .exponent = part})) {
-    return static_cast<std::size_t>(edit.width);
+    return {static_cast<std::size_t>(edit.width)};
   }
   return edit_real_e_general(out, edit, value, letter, significant, fraction_length);
 }
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
-[[gnu::noinline]] std::size_t edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
+[[gnu::noinline]] EditedField edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
   // exponent - 3 floor((exponent - 1) / 3): the division is offset by 300 to round down, exact for
   // exponent >= -299; a float's decimal exponents are -44 to 39.
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
@@ -195,7 +195,7 @@ namespace {
 
 // G's F form: F editing without the scale factor, in the width less the blanks that take the
 // exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
-[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
+[[gnu::always_inline]] inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
   const std::int64_t places = g_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
@@ -250,26 +250,32 @@ auto with_editor_of(const DataEdit& edit, Use use) {
 
 }  // namespace
 
-std::size_t edit_real(std::span<char> out, const DataEdit& edit, float value) {
+EditedField edit_real(std::span<char> out, const DataEdit& edit, float value) {
   if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
-bool edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span<const float> values) {
+EditedRun edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span<const float> values) {
   // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
   // once for the run rather than again after every character stored.
   const DataEdit edit = run_edit;
   const auto width = static_cast<std::size_t>(edit.width);
   // Widths and counts are far below 2^31, so the product cannot overflow.
-  if (edit.width <= 0 || out.size() < width * values.size()) return false;
+  if (edit.width <= 0 || out.size() < width * values.size()) return {.whole = false};
   return with_editor_of(edit, [&](auto edit_one) {
+    // Tallied in locals: the characters stored could alias the result's members, which would
+    // then go through memory for every field.
     bool whole = true;
+    std::size_t asterisk_fields = 0;
+    std::size_t first_asterisk_field = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::span<char> field = out.subspan(i * width, width);
       const float value = values[i];
-      whole &= (std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value)) == width;
+      const EditedField edited = std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value);
+      whole &= edited.length == width;
+      if (edited.asterisks && asterisk_fields++ == 0) first_asterisk_field = i;
     }
-    return whole;
+    return EditedRun{whole, asterisk_fields, first_asterisk_field};
   });
 }
 

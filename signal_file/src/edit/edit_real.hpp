@@ -6,6 +6,7 @@
 #include <span>
 
 #include "data_edit.hpp"
+#include "edited_field.hpp"
 
 namespace signal_file::detail {
 
@@ -26,14 +27,22 @@ bool real_edit_allowed_for_every_value(const DataEdit& edit);
 // Writes the field for value into out and returns its length: edit.width characters, or for
 // F0.d the minimal field. out must hold edit.width characters, for F0.d
 // max_minimal_real_field(d, k); nothing past them is touched, so a field can be edited in
-// place. If out is shorter than the field, nothing is written and 0 is returned. Width 0 is
+// place. If out is shorter than the field, nothing is written and the length is 0. Width 0 is
 // for F only. Precondition: real_edit_allowed(edit, value).
-std::size_t edit_real(std::span<char> out, const DataEdit& edit, float value);
+EditedField edit_real(std::span<char> out, const DataEdit& edit, float value);
+
+// What a run of fields gave: whether every field took the edit's width, and which of them were
+// filled with asterisks.
+struct EditedRun {
+  bool whole = true;
+  std::size_t asterisk_fields = 0;
+  std::size_t first_asterisk_field = 0;  // from 0, when there is one
+};
 
 // Writes the fields of the values one after another into out, as edit_real writes each, for an
-// edit of fixed width; true when every field took its width. out must hold edit.width
-// characters for each value. Precondition: real_edit_allowed(edit, value) for every value.
-bool edit_real_run(std::span<char> out, const DataEdit& edit, std::span<const float> values);
+// edit of fixed width. out must hold edit.width characters for each value. Precondition:
+// real_edit_allowed(edit, value) for every value.
+EditedRun edit_real_run(std::span<char> out, const DataEdit& edit, std::span<const float> values);
 
 // G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
 // float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1

@@ -51,11 +51,11 @@ bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_dig
   return magnitude < limit;
 }
 
-std::size_t write_asterisks(std::span<char> out, std::int32_t width) {
+EditedField write_asterisks(std::span<char> out, std::int32_t width) {
   const auto length = static_cast<std::size_t>(width);
-  if (width < 0 || length > out.size()) return 0;
+  if (width < 0 || length > out.size()) return {};
   std::fill_n(out.begin(), length, '*');
-  return length;
+  return {length, true};
 }
 
 std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::string_view text) {
@@ -67,7 +67,7 @@ std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::
   return length;
 }
 
-std::size_t write_real_field(std::span<char> out, std::int32_t width, const RealField& field) {
+EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field) {
   const bool has_digits = field.integer_length + field.fraction_length > 0;
   // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
   std::int64_t length = (field.sign != '\0') + field.integer_length + 1 + field.fraction_length + field.trailing_blanks;
@@ -77,7 +77,7 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   if (width > 0 && length > width) return write_asterisks(out, width);
   if (!has_digits && !leading_zero) return write_asterisks(out, width);
   const std::int64_t total = width > 0 ? width : length;
-  if (total > static_cast<std::int64_t>(out.size())) return 0;
+  if (total > static_cast<std::int64_t>(out.size())) return {};
 
   char* p = out.data();
   p = put_fill(p, ' ', total - length);
@@ -90,7 +90,7 @@ std::size_t write_real_field(std::span<char> out, std::int32_t width, const Real
   p += exponent_length(field.exponent);
   put_exponent_before(p, field.exponent);
   put_fill(p, ' ', field.trailing_blanks);
-  return static_cast<std::size_t>(total);
+  return {static_cast<std::size_t>(total)};
 }
 
 }  // namespace signal_file::detail

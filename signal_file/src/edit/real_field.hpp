@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "decimal_digits.hpp"
+#include "edited_field.hpp"
 
 namespace signal_file::detail {
 
@@ -59,10 +60,10 @@ inline char sign_of(float value, bool plus_sign) {
 // Writes the field into out, width characters (asterisks if it does not fit; width 0: as few
 // as the number needs, the "0" before the point only when no digit follows it), and returns
 // its length; 0 when out is too short for it.
-std::size_t write_real_field(std::span<char> out, std::int32_t width, const RealField& field);
+EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field);
 
-// Fills width characters of out with asterisks and returns width.
-std::size_t write_asterisks(std::span<char> out, std::int32_t width);
+// Fills width characters of out with asterisks.
+EditedField write_asterisks(std::span<char> out, std::int32_t width);
 
 // Writes text right-justified in width characters and returns width.
 std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::string_view text);

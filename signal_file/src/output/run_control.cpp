@@ -19,6 +19,8 @@ namespace {
 
 std::array<char, 64> program_name{};
 std::size_t program_name_length = 0;
+// An operator at a terminal can answer again; a script's input cannot.
+bool refused_replies_asked_again = false;
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -40,6 +42,15 @@ void reserve_closed_standard_streams() {
   }
 }
 
+// "<program>: <sentence>" on standard error in one write, which a sentence cut to its storage
+// cannot outgrow.
+void write_diagnostic(std::string_view sentence) {
+  FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
+  line << std::string_view(program_name.data(), program_name_length) << ": " << sentence.substr(0, Sentence::capacity)
+       << "\n";
+  write_all(STDERR_FILENO, line);
+}
+
 // A signal file still open is given up, so that only a whole one is ever left.
 [[noreturn]] void end_run(ExitStatus status) {
   detail::abandon_output_file();
@@ -50,6 +61,7 @@ void reserve_closed_standard_streams() {
 
 void start_run(std::string_view name) {
   set_program_name(name);
+  refused_replies_asked_again = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
   reserve_closed_standard_streams();
   // A write to a pipe or FIFO whose reader has gone then fails with EPIPE and the run reports it
   // as any failed write, where the signal would end it without a word.
@@ -69,12 +81,20 @@ void stop_run(ExitStatus status) {
 void fail_run(ExitStatus status, std::string_view sentence) {
   // The run fails already: a console output that fails now is not reported over that.
   detail::console_output_channel().flush();
-  // One write of the whole line, which a sentence cut to its storage cannot outgrow.
-  FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
-  line << std::string_view(program_name.data(), program_name_length) << ": " << sentence.substr(0, Sentence::capacity)
-       << "\n";
-  write_all(STDERR_FILENO, line);
+  write_diagnostic(sentence);
   end_run(status);
+}
+
+void warn(std::string_view sentence) {
+  detail::flush_console_output();
+  write_diagnostic(sentence);
+}
+
+bool ask_again(std::string_view refusal) {
+  if (refusal.empty()) return false;
+  if (!refused_replies_asked_again) fail_run(ExitStatus::reply_refused, refusal);
+  warn(refusal);
+  return true;
 }
 
 void report_failed_check(std::string_view sentence) { fail_run(ExitStatus::check_failed, sentence); }

@@ -31,33 +31,47 @@ void prepare_console_read() { detail::flush_console_output(); }
   fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(prompt));
 }
 
+// Stores the value of the reply, or gives why it was refused.
 template <typename T>
-T taken_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end) {
+Sentence take_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end, T& value) {
   if (!reply) end_without_reply(at_end);
-  if (reply->value.refusal == detail::Refusal::none) return reply->value.value;
+  if (reply->value.refusal == detail::Refusal::none) {
+    value = reply->value.value;
+    return {};
+  }
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
-  fail_run(ExitStatus::reply_refused,
-           detail::refused_reply_sentence(reply->line, detail::console_output_channel().last_record(),
-                                          reply->value.refusal));
+  return detail::refused_reply_sentence(reply->line, detail::console_output_channel().last_record(),
+                                        reply->value.refusal);
+}
+
+template <typename T>
+void read_or_fail(Channel channel, T& value, EndOfInput at_end) {
+  if (const Sentence refusal = try_list_read(channel, value, at_end); !refusal.empty()) {
+    fail_run(ExitStatus::reply_refused, refusal);
+  }
 }
 
 }  // namespace
 
-void list_read(Channel channel, std::int32_t& value, EndOfInput at_end) {
+Sentence try_list_read(Channel channel, std::int32_t& value, EndOfInput at_end) {
   require_console_input(channel, "list_read");
   prepare_console_read();
   detail::ListLine line{};
-  value = taken_value(detail::next_list_integer(detail::console_reader(), line), at_end);
+  return take_value(detail::next_list_integer(detail::console_reader(), line), at_end, value);
 }
 
-void list_read(Channel channel, float& value, EndOfInput at_end) {
+Sentence try_list_read(Channel channel, float& value, EndOfInput at_end) {
   require_console_input(channel, "list_read");
   prepare_console_read();
   detail::ListLine line{};
-  value = taken_value(detail::next_list_real(detail::console_reader(), line), at_end);
+  return take_value(detail::next_list_real(detail::console_reader(), line), at_end, value);
 }
 
-void text_read(Channel channel, std::string_view format, std::span<char> target, EndOfInput at_end) {
+void list_read(Channel channel, std::int32_t& value, EndOfInput at_end) { read_or_fail(channel, value, at_end); }
+
+void list_read(Channel channel, float& value, EndOfInput at_end) { read_or_fail(channel, value, at_end); }
+
+std::size_t text_read(Channel channel, std::string_view format, std::span<char> target, EndOfInput at_end) {
   require_console_input(channel, "text_read");
   const std::optional<std::size_t> width = detail::text_field_width(format, target.size());
   if (!width || *width > max_text_field_width) {
@@ -65,7 +79,9 @@ void text_read(Channel channel, std::string_view format, std::span<char> target,
                                    << ", not (a) or (aW).");
   }
   prepare_console_read();
-  if (!detail::next_text_field(detail::console_reader(), *width, target)) end_without_reply(at_end);
+  const std::optional<std::size_t> length = detail::next_text_field(detail::console_reader(), *width, target);
+  if (!length) end_without_reply(at_end);
+  return *length;
 }
 
 }  // namespace signal_file

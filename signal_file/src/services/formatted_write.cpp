@@ -6,6 +6,7 @@
 
 #include "format_faults.hpp"
 #include "output_channel.hpp"
+#include "real_transfer.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/text_io.hpp"
 #include "transfer.hpp"
@@ -20,12 +21,13 @@ void parse(std::string_view format) {
   if (const detail::TransferFault fault = engine_transfer.parse(format)) detail::report_transfer_fault(format, fault);
 }
 
-void transfer(std::string_view format, const detail::TransferItems& items, const detail::Destination& destination) {
+detail::AsteriskItems transfer(std::string_view format, const detail::TransferItems& items,
+                               const detail::Destination& destination) {
   parse(format);
   if (const detail::TransferFault fault = engine_transfer.check(items, destination)) {
     detail::report_transfer_fault(format, fault);
   }
-  engine_transfer.write(items, destination);
+  return engine_transfer.write(items, destination);
 }
 
 detail::Destination output_channel(Channel channel) {
@@ -49,16 +51,29 @@ void formatted_write(Channel channel, std::string_view format, std::span<const I
 }
 
 void formatted_write(Channel channel, std::string_view format, std::span<const float> reals) {
-  transfer(format, detail::TransferItems(reals), output_channel(channel));
+  detail::write_reals(channel, format, reals);
+}
+
+detail::AsteriskItems detail::write_reals(Channel channel, std::string_view format, std::span<const float> reals) {
+  return transfer(format, TransferItems(reals), output_channel(channel));
 }
 
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
-  parse(format);
+  if (const Sentence refusal = real_format_refusal(format, count, bytes_before); !refusal.empty()) {
+    fail_run(ExitStatus::reply_refused, refusal);
+  }
+}
+
+Sentence real_format_refusal(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
+  if (const detail::TransferFault fault = engine_transfer.parse(format)) {
+    return detail::transfer_fault_sentence(format, fault);
+  }
   const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
   const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
   if (const detail::TransferFault fault = engine_transfer.check_reals(items, max_bytes)) {
-    detail::report_transfer_fault(format, fault, detail::TransferOf::signal_samples);
+    return detail::transfer_fault_sentence(format, fault, detail::TransferOf::signal_samples);
   }
+  return {};
 }
 
 void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items) {

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "console_output.hpp"
+#include "real_transfer.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/text_io.hpp"
 
-namespace signal_file::detail {
+namespace signal_file {
 namespace {
 
-constexpr std::string_view default_format = "(8f9.3)";
 constexpr std::string_view confirmation_format = "('Signal is written into file ',a10/' format: ',a20)";
 constexpr std::string_view header_format = "(i10,a20,3f10.3,2i5,a10)";
 constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three items
@@ -28,9 +28,18 @@ std::string_view leading(std::string_view text, std::size_t length, std::string_
 
 }  // namespace
 
-void write_signal_file(std::string_view file_name, std::span<const CommentLine> comments, std::int32_t comment_count,
-                       std::string_view requested_format, std::string_view title, std::int32_t sample_count,
-                       float sampling_interval, std::span<const float> samples) {
+Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
+                                  std::int32_t sample_count) {
+  if (!requested_format.starts_with('(')) return {};
+  // The lines before the samples, each with its line end, count toward the file's bound.
+  const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
+  const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
+  return real_format_refusal(requested_format.substr(0, format_length), sample_count, bytes_before);
+}
+
+void detail::write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
+                               std::int32_t comment_count, std::string_view requested_format, std::string_view title,
+                               std::int32_t sample_count, float sampling_interval, std::span<const float> samples) {
   file_name = leading(file_name, file_name_length, "file name");
   requested_format = leading(requested_format, format_length, "requested format");
   title = leading(title, title_length, "title");
@@ -40,18 +49,15 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
                                    << " samples of a buffer that holds " << samples.size() << ".");
   }
 
-  FixedText<format_length> work_format(default_format);
-  if (requested_format.front() == '(') {
-    work_format.assign(requested_format);
-    // The lines before the samples, each with its line end, count toward the file's bound.
-    const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
-    const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
-    check_real_format(work_format, sample_count, bytes_before);
+  if (const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count);
+      !refusal.empty()) {
+    fail_run(ExitStatus::reply_refused, refusal);
   }
+  const FixedText<format_length> work_format(requested_format.front() == '(' ? requested_format : default_data_format);
   formatted_write(Channel::console_output, confirmation_format, {file_name, work_format});
   // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a
   // console that cannot take it ends the run before the file is touched, so an earlier file stays.
-  flush_console_output();
+  detail::flush_console_output();
 
   open_output_file(file_name);
   formatted_write(Channel::signal_file, text_format, {title});
@@ -60,8 +66,15 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
     formatted_write(Channel::signal_file, text_format, {comments[static_cast<std::size_t>(line - 1)]});
   }
   formatted_write(Channel::signal_file, header_format, {sample_count, work_format, sampling_interval});
-  formatted_write(Channel::signal_file, work_format, samples.first(written));
+  const detail::AsteriskItems asterisks =
+      detail::write_reals(Channel::signal_file, work_format, samples.first(written));
   close_output_file();
+  if (asterisks.count == 1) {
+    warn(Sentence() << "sample " << asterisks.first << " did not fit its field and was written as asterisks.");
+  } else if (asterisks.count > 1) {
+    warn(Sentence() << asterisks.count << " samples did not fit their fields and were written as asterisks, the first "
+                    << "of them sample " << asterisks.first << ".");
+  }
 }
 
-}  // namespace signal_file::detail
+}  // namespace signal_file

@@ -61,15 +61,14 @@ Sentence bound_passed(std::string_view format, const TransferFault& fault, Trans
 
 }  // namespace
 
-void report_transfer_fault(std::string_view format, const TransferFault& fault, TransferOf items) {
+Sentence transfer_fault_sentence(std::string_view format, const TransferFault& fault, TransferOf items) {
   using Kind = TransferFault::Kind;
   if (fault.kind == Kind::too_many_bytes || fault.kind == Kind::too_many_edits) {
-    fail_run(ExitStatus::reply_refused, bound_passed(format, fault, items));
+    return bound_passed(format, fault, items);
   }
   if (fault.kind == Kind::second_internal_record) {
     Sentence sentence = the_format(format);
-    report_failed_check(sentence << " begins a second record at column " << fault.column
-                                 << ", but an internal write has only one.");
+    return sentence << " begins a second record at column " << fault.column << ", but an internal write has only one.";
   }
   Sentence sentence =
       fault.item == 0 ? invalid_at(format, fault.column) : invalid_for_item_at(format, fault.column, fault.item);
@@ -90,7 +89,13 @@ void report_transfer_fault(std::string_view format, const TransferFault& fault, 
     case Kind::too_many_bytes:
     case Kind::too_many_edits: break;
   }
-  fail_run(ExitStatus::reply_refused, sentence << ".");
+  return sentence << ".";
+}
+
+void report_transfer_fault(std::string_view format, const TransferFault& fault, TransferOf items) {
+  const Sentence sentence = transfer_fault_sentence(format, fault, items);
+  if (fault.kind == TransferFault::Kind::second_internal_record) report_failed_check(sentence);
+  fail_run(ExitStatus::reply_refused, sentence);
 }
 
 }  // namespace signal_file::detail

@@ -39,8 +39,8 @@ bool MeasuringSink::place(std::size_t length) {
 std::size_t MeasuringSink::field_length(const DataEdit& edit, const Item& item) {
   if (edit.width > 0) return static_cast<std::size_t>(edit.width);
   switch (item.kind) {
-    case Item::Kind::integer: return edit_integer(field_, edit, item.integer);
-    case Item::Kind::real: return edit_real(field_, edit, item.real);
+    case Item::Kind::integer: return edit_integer(field_, edit, item.integer).length;
+    case Item::Kind::real: return edit_real(field_, edit, item.real).length;
     case Item::Kind::text: break;
   }
   return text_field_length(edit, item.text);

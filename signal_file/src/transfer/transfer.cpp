@@ -34,9 +34,10 @@ TransferFault Transfer::check_reals(std::size_t count, std::uint64_t max_bytes) 
   return check(TransferItems(count, -FLT_MAX), false, max_bytes);
 }
 
-void Transfer::write(const TransferItems& items, const Destination& destination) {
+AsteriskItems Transfer::write(const TransferItems& items, const Destination& destination) {
   WritingSink sink(record_, field_, destination);
   walk_transfer(format_, items, record_, sink);
+  return sink.asterisks();
 }
 
 }  // namespace signal_file::detail

@@ -35,9 +35,9 @@ class Transfer {
   // the E form of G and the longest F0.d field.
   TransferFault check_reals(std::size_t count, std::uint64_t max_bytes = max_transfer_bytes);
 
-  // Writes the records of the items to the destination. Precondition: check found no fault in
-  // the same items for the same destination.
-  void write(const TransferItems& items, const Destination& destination);
+  // Writes the records of the items to the destination, and tells which items it wrote as
+  // asterisks. Precondition: check found no fault in the same items for the same destination.
+  AsteriskItems write(const TransferItems& items, const Destination& destination);
 
  private:
   TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);

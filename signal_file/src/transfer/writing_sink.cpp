@@ -16,17 +16,18 @@ namespace {
 
 }  // namespace
 
-std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& item) {
-  std::size_t length = 0;
+std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& item, std::size_t number) {
+  EditedField field;
   switch (item.kind) {
-    case Item::Kind::integer: length = edit_integer(field_, edit, item.integer); break;
-    case Item::Kind::real: length = edit_real(field_, edit, item.real); break;
+    case Item::Kind::integer: field = edit_integer(field_, edit, item.integer); break;
+    case Item::Kind::real: field = edit_real(field_, edit, item.real); break;
     case Item::Kind::text:
       if (text_field_length(edit, item.text) > field_.size()) report_outgrown_record();
-      length = edit_text(field_, edit, item.text);
+      field.length = edit_text(field_, edit, item.text);
       break;
   }
-  return {field_.data(), length};
+  if (field.asterisks) asterisks_.add(number);
+  return {field_.data(), field.length};
 }
 
 void WritingSink::put(std::string_view text) {
@@ -35,7 +36,7 @@ void WritingSink::put(std::string_view text) {
 }
 
 Flow WritingSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
-  while (next < end) put(edited_field(step.edit, items[next++]));
+  for (; next < end; ++next) put(edited_field(step.edit, items[next], next + 1));
   return Flow::go_on;
 }
 
@@ -44,9 +45,10 @@ Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items,
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();
   if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
-  if (!edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count))) {
-    report_failed_check("a real field was not written in its width.");
-  }
+  const EditedRun run =
+      edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count));
+  if (!run.whole) report_failed_check("a real field was not written in its width.");
+  asterisks_.add(run, next + 1);
   record_.extent.advance(width * count);
   next = end;
   return Flow::go_on;
@@ -90,9 +92,9 @@ void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems
       emit();
       continue;
     }
-    if (!edit_real_run(in_place, edit, reals.subspan(next, end - next))) {
-      report_failed_check("a real field was not written in its width.");
-    }
+    const EditedRun edited = edit_real_run(in_place, edit, reals.subspan(next, end - next));
+    if (!edited.whole) report_failed_check("a real field was not written in its width.");
+    asterisks_.add(edited, next + 1);
     next = end;
     if (channel.error() != 0) return;  // as in the walk: the rest is lost too
   }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "edit_real.hpp"
 #include "format_walk.hpp"
 #include "output_channel.hpp"
 #include "record.hpp"
@@ -22,6 +23,22 @@ struct Destination {
   OutputChannel* channel = nullptr;  // of a file or console transfer
   std::span<char> target;            // of an internal write
   bool internal = false;
+};
+
+// The items a transfer wrote as asterisks, as their values did not fit their fields.
+struct AsteriskItems {
+  std::size_t count = 0;
+  std::size_t first = 0;  // the first of them, counted from 1; 0 while there is none
+
+  void add(std::size_t item) {
+    if (count++ == 0) first = item;
+  }
+  // The fields of a run that begins with item first_item.
+  void add(const EditedRun& run, std::size_t first_item) {
+    if (run.asterisk_fields == 0) return;
+    if (count == 0) first = first_item + run.first_asterisk_field;
+    count += run.asterisk_fields;
+  }
 };
 
 class WritingSink {
@@ -49,9 +66,11 @@ class WritingSink {
     return Flow::done;
   }
   TransferFault fault() const { return {}; }
+  const AsteriskItems& asterisks() const { return asterisks_; }
 
  private:
-  std::string_view edited_field(const DataEdit& edit, const Item& item);
+  // The field of item `number` (from 1).
+  std::string_view edited_field(const DataEdit& edit, const Item& item, std::size_t number);
   void put(std::string_view text);
   void emit();
   void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next);
@@ -59,6 +78,7 @@ class WritingSink {
   Record& record_;
   std::span<char> field_;
   const Destination& destination_;
+  AsteriskItems asterisks_;
 };
 
 }  // namespace signal_file::detail

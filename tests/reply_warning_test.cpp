@@ -1,0 +1,229 @@
+// A reply taken otherwise than it was typed, and samples that did not fit their fields, each give
+// one warning line on standard error; the run goes on with status 0, and standard output and the
+// file are exactly those of a run that was given the reply as it was taken.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "program_dialogs.hpp"
+#include "program_harness.hpp"
+
+namespace program_harness {
+namespace {
+
+const ProgramDialog& dialog_of(std::string_view name) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    if (dialog.name == name) return dialog;
+  }
+  throw std::invalid_argument(std::string(name));
+}
+
+// The good answers, but the given replies at the prompts of those indices.
+std::string answers(const ProgramDialog& dialog, const std::map<std::size_t, std::string>& replies) {
+  std::string text;
+  for (std::size_t p = 0; p < dialog.prompts.size(); ++p) {
+    const auto reply = replies.find(p);
+    (text += reply != replies.end() ? reply->second : std::string(dialog.prompts[p].answer)) += '\n';
+  }
+  return text;
+}
+
+// Each warning line, as standard error holds them.
+std::string warning_lines(const ProgramDialog& dialog, const std::vector<std::string>& warnings) {
+  std::string lines;
+  for (const std::string& warning : warnings) lines += std::string(dialog.name) + ": " + warning + "\n";
+  return lines;
+}
+
+const std::string forty_x(40, 'x');
+
+struct TakenReply {
+  std::string name;
+  std::string_view program;
+  std::map<std::size_t, std::string> typed;     // prompt index -> the line typed
+  std::map<std::size_t, std::string> taken_as;  // the same replies as they were taken
+  std::vector<std::string> warnings;            // the sentences after "<program>: "
+};
+
+void PrintTo(const TakenReply& r, std::ostream* out) { *out << r.name; }
+
+const std::vector<TakenReply>& taken_replies() {
+  static const std::vector<TakenReply> cases{
+      {"file_name_cut",
+       "triangle_signal",
+       {{0, "averyverylongname.dat"}},
+       {{0, "averyveryl"}},
+       {R"(the file name "averyverylongname.dat" was cut to its first 10 characters, "averyveryl".)"}},
+      {"file_name_cut_quoted_to_40_characters",
+       "triangle_signal",
+       {{0, "sig" + forty_x}},
+       {{0, "sigxxxxxxx"}},
+       {"the file name \"sig" + forty_x.substr(0, 37) + R"(..." was cut to its first 10 characters, "sigxxxxxxx".)"}},
+      {"file_name_with_a_leading_blank_cut",
+       "triangle_signal",
+       {{0, " spaced name.dat"}},
+       {{0, " spaced na"}},
+       {R"(the file name " spaced name.dat" was cut to its first 10 characters, " spaced na".)"}},
+      {"file_name_of_10_characters_and_blanks",
+       "triangle_signal",
+       {{0, "exactly10c" + std::string(30, ' ')}},
+       {{0, "exactly10c"}},
+       {}},
+      {"file_name_cut_where_blanks_end_it",
+       "telegraph_signal",
+       {{4, "sig.dat   tail"}},
+       {{4, "sig.dat"}},
+       {R"(the file name "sig.dat   tail" was cut to its first 10 characters, "sig.dat".)"}},
+      {"format_without_parenthesis",
+       "triangle_signal",
+       {{5, "12f10.5"}},
+       {{5, ""}},
+       {R"x(the format reply "12f10.5" does not begin with "(", so the default "(8f9.3)" is used.)x"}},
+      {"format_after_a_blank",
+       "table_motion_signal",
+       {{5, " (8f9.3)"}},
+       {{5, ""}},
+       {R"x(the format reply " (8f9.3)" does not begin with "(", so the default "(8f9.3)" is used.)x"}},
+      {"blank_format_asks_for_the_default", "table_motion_signal", {{5, "     "}}, {{5, ""}}, {}},
+      {"format_cut",
+       "triangle_signal",
+       {{5, "(8f9.3)             extra"}},
+       {{5, "(8f9.3)"}},
+       {R"x(the format reply "(8f9.3)             extra" was cut to its first 20 characters, "(8f9.3)".)x"}},
+      {"format_of_20_characters_and_blanks",
+       "triangle_signal",
+       {{5, "(4f9.3,4(1x,f8.2)) " + std::string(9, ' ')}},
+       {{5, "(4f9.3,4(1x,f8.2))"}},
+       {}},
+      {"file_name_and_format",
+       "telegraph_signal",
+       {{4, "telegraph.dat"}, {6, "8f9.3"}},
+       {{4, "telegraph."}, {6, ""}},
+       {R"(the file name "telegraph.dat" was cut to its first 10 characters, "telegraph.".)",
+        R"x(the format reply "8f9.3" does not begin with "(", so the default "(8f9.3)" is used.)x"}},
+  };
+  return cases;
+}
+
+class TakenOtherwise : public testing::TestWithParam<TakenReply> {};
+
+TEST_P(TakenOtherwise, WarnsOnceAndGoesOnAsWithTheReplyTaken) {
+  const TakenReply& r = GetParam();
+  const ProgramDialog& dialog = dialog_of(r.program);
+  const ProgramRun taken = run_program(dialog.path, answers(dialog, r.taken_as));
+  ASSERT_EQ(taken.exit_status, 0) << taken.standard_error;
+  ASSERT_EQ(taken.standard_error, "");
+  ASSERT_EQ(taken.files.size(), 1u);
+
+  const ProgramRun run = run_program(dialog.path, answers(dialog, r.typed));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_error, warning_lines(dialog, r.warnings));
+  EXPECT_EQ(run.standard_output, taken.standard_output);
+  EXPECT_EQ(run.files, taken.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileNamesAndFormats, TakenOtherwise, testing::ValuesIn(taken_replies()),
+                         [](const testing::TestParamInfo<TakenReply>& info) { return info.param.name; });
+
+struct Asterisks {
+  std::string name;
+  std::string_view program;
+  std::map<std::size_t, std::string> replies;
+  std::map<std::size_t, std::string> fitting;  // the same replies with samples that fit
+  std::vector<std::string> warnings;
+  std::size_t fields;     // of asterisks among the samples
+  std::size_t width = 9;  // of the samples' fields
+};
+
+void PrintTo(const Asterisks& a, std::ostream* out) { *out << a.name; }
+
+// The fields of asterisks in the records after the title, the one comment line and the header.
+std::size_t asterisk_fields(const std::string& file, std::size_t width) {
+  std::size_t at = 0;
+  for (int line = 0; line < 3; ++line) at = file.find('\n', at) + 1;
+  const std::string field(width, '*');
+  std::size_t count = 0;
+  for (at = file.find(field, at); at != std::string::npos; at = file.find(field, at + width)) ++count;
+  return count;
+}
+
+// Samples of 10000 fit "(8f9.3)" as 10000.000; -10000 needs ten characters.
+const std::vector<Asterisks>& asterisk_cases() {
+  static const std::vector<Asterisks> cases{
+      {"triangle_troughs",
+       "triangle_signal",
+       {{4, "20000"}},
+       {{4, "2"}},
+       {"3 samples did not fit their fields and were written as asterisks, the first of them sample 5."},
+       3},
+      {"one_triangle_trough",
+       "triangle_signal",
+       {{4, "15000"}},
+       {{4, "1.5"}},
+       {"sample 6 did not fit its field and was written as asterisks."},
+       1},
+      {"in_the_records_that_repeat",
+       "telegraph_signal",
+       {{0, "40"}, {2, "1"}, {3, "1e6"}},
+       {{0, "40"}, {2, "1"}, {3, "1"}},
+       {"40 samples did not fit their fields and were written as asterisks, the first of them sample 1."},
+       40},
+      {"first_samples_of_the_pulses",
+       "table_motion_signal",
+       {{1, "40"}, {4, "1e6"}},
+       {{1, "40"}, {4, "1"}},
+       {"7 samples did not fit their fields and were written as asterisks, the first of them sample 6."},
+       7},
+      {"under_the_operators_format",
+       "triangle_signal",
+       {{4, "20000"}, {5, "(4f7.1)"}},
+       {{4, "2"}, {5, "(4f7.1)"}},
+       {"3 samples did not fit their fields and were written as asterisks, the first of them sample 5."},
+       3,
+       7},
+      // The header's sampling interval does not fit its f10.3 either, but it is not a sample.
+      {"a_sampling_interval_too_wide_for_the_header",
+       "triangle_signal",
+       {{2, "1e8"}, {3, "8e8"}},
+       {{2, "1e8"}, {3, "8e8"}},
+       {},
+       0},
+  };
+  return cases;
+}
+
+class WrittenAsAsterisks : public testing::TestWithParam<Asterisks> {};
+
+TEST_P(WrittenAsAsterisks, WarnsOnceWithTheCountAndTheFirstSample) {
+  const Asterisks& a = GetParam();
+  const ProgramDialog& dialog = dialog_of(a.program);
+  const ProgramRun fitting = run_program(dialog.path, answers(dialog, a.fitting));
+  ASSERT_EQ(fitting.standard_error, "");
+  const ProgramRun run = run_program(dialog.path, answers(dialog, a.replies));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_error, warning_lines(dialog, a.warnings));
+  EXPECT_EQ(run.standard_output, fitting.standard_output);
+  ASSERT_EQ(run.files.size(), 1u);
+  EXPECT_EQ(asterisk_fields(run.files.begin()->second, a.width), a.fields) << run.files.begin()->second;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, WrittenAsAsterisks, testing::ValuesIn(asterisk_cases()),
+                         [](const testing::TestParamInfo<Asterisks>& info) { return info.param.name; });
+
+TEST(WrittenAsAsterisks, FillTheirFieldsAndKeepTheRecords) {
+  const ProgramDialog& triangle = dialog_of("triangle_signal");
+  const ProgramRun run = run_program(triangle.path, answers(triangle, {{4, "20000"}}));
+  EXPECT_EQ(run.files.at("sig.dat"),
+            records({"     Test signal                   |", "% triangle  per=     8.000 amp= 20000.000         |",
+                     "        12(8f9.3)                  1.000|",
+                     "    0.00010000.00010000.000    0.000***************************    0.000|",
+                     "10000.00020000.00010000.000    0.000|"}));
+}
+
+}  // namespace
+}  // namespace program_harness

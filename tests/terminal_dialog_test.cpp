@@ -1,0 +1,227 @@
+// At a terminal a refused reply is shown as its diagnostic on standard error and the question is
+// asked again, its prompt shown as the first time; the run then goes on to the same file as the
+// good answers. From a pipe the same input ends the run with status 1 at the refusal, as a
+// script needs. The end of input (Ctrl-D) ends the run at a terminal as anywhere.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "program_dialogs.hpp"
+#include "program_harness.hpp"
+#include "terminal_run.hpp"
+
+namespace program_harness {
+namespace {
+
+const ProgramDialog& dialog_of(std::string_view name) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    if (dialog.name == name) return dialog;
+  }
+  throw std::invalid_argument(std::string(name));
+}
+
+// Where each prompt's line begins and ends in the standard output of the good answers.
+struct PromptLine {
+  std::size_t begin;
+  std::size_t end;
+};
+
+PromptLine line_of(const ProgramDialog& dialog, const std::string& output, std::size_t prompt) {
+  std::size_t at = 0;
+  for (std::size_t p = 0;; ++p) {
+    const std::string line = std::string(dialog.prompts[p].shown) + "\n";
+    at = output.find(line, at);
+    if (at == std::string::npos) throw std::runtime_error("the good run did not show " + line);
+    if (p == prompt) return {at, at + line.size()};
+    at += line.size();
+  }
+}
+
+// Refused replies typed at prompts first to last; after the last of them the reply is judged,
+// and the dialog asks again from prompt first.
+struct Refusal {
+  std::string name;
+  std::string_view program;
+  std::size_t first;                 // prompt index, from 0
+  std::vector<std::string> replies;  // to prompts first to first + replies.size() - 1
+  std::string diagnostic;            // the sentence after "<program>: "
+  std::string shown_before_asking_again = {};
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+const std::vector<Refusal>& refusals() {
+  static const std::vector<Refusal> cases{
+      {"triangle_not_a_number",
+       "triangle_signal",
+       1,
+       {"abc"},
+       R"(the reply "abc" to "Number of samples?" is not a whole number.)"},
+      {"triangle_above_capacity",
+       "triangle_signal",
+       1,
+       {"66001"},
+       "the number of samples 66001 is refused: at most 66000 samples can be made."},
+      {"triangle_sampling_interval_0",
+       "triangle_signal",
+       2,
+       {"0"},
+       "the sampling interval 0 is refused: a signal needs a nonzero one."},
+      {"triangle_period_below_a_sampling_interval",
+       "triangle_signal",
+       3,
+       {"0.5"},
+       "the period 0.5 is refused: it is shorter than one sampling interval (1)."},
+      {"triangle_period_beyond_the_samples",
+       "triangle_signal",
+       3,
+       {"264008"},
+       "the period 264008 is refused: its quarter period of 66002 sampling intervals of 1 is longer than the "
+       "66000 samples a signal holds."},
+      {"triangle_amplitude_beyond_range",
+       "triangle_signal",
+       4,
+       {"1e39"},
+       R"(the reply "1e39" to "Amplitude?" is beyond the range of a 32-bit real.)"},
+      {"triangle_invalid_format",
+       "triangle_signal",
+       5,
+       {"(8f9)"},
+       R"x(the format "(8f9)" is invalid at column 5: a period and a digit count were expected.)x"},
+      {"triangle_cut_format",
+       "triangle_signal",
+       5,
+       {"(2(f10.4,1x),f8.2,1x)"},
+       R"x(the format "(2(f10.4,1x),f8.2,1x" is invalid at column 21: a comma or a closing parenthesis was )x"
+       "expected; the reply of 21 characters was cut to its first 20."},
+      {"telegraph_above_capacity",
+       "telegraph_signal",
+       0,
+       {"120001"},
+       "the number of samples 120001 is refused: at most 120000 samples can be made."},
+      {"telegraph_sampling_interval_not_a_number",
+       "telegraph_signal",
+       1,
+       {"0.5.5"},
+       R"(the reply "0.5.5" to "Sampling interval?" is not a number.)"},
+      {"telegraph_impossible_clock_interval",
+       "telegraph_signal",
+       2,
+       {"0"},
+       "the clock interval 0 is refused: it must be at least 1 sample.",
+       records({" impossible clock interval|"})},
+      {"telegraph_format_for_integers",
+       "telegraph_signal",
+       6,
+       {"(8i9)"},
+       R"x(the format "(8i9)" is invalid at column 3: an F, E, EN, ES, D or G edit descriptor was expected for a )x"
+       "real."},
+      {"table_motion_not_a_whole_number",
+       "table_motion_signal",
+       1,
+       {"1.5"},
+       R"(the reply "1.5" to "Number of samples?" is not a whole number.)"},
+      {"table_motion_sampling_interval_0",
+       "table_motion_signal",
+       2,
+       {"0"},
+       "the sampling interval 0 is refused: a signal needs a nonzero one."},
+      // The half-period is judged once the amplitude is read, and both are asked again.
+      {"table_motion_half_period_of_5_s",
+       "table_motion_signal",
+       3,
+       {"5", "2"},
+       "the half-period 5 is refused: its 5 samples are not fewer than the 5 samples of the 5 s event interval."},
+      {"table_motion_half_period_beyond_range",
+       "table_motion_signal",
+       3,
+       {"1e30", "2"},
+       "the half-period 1e+30 is refused: it holds 1e+30 sampling intervals of 1, beyond the range of a 32-bit "
+       "count."},
+      {"table_motion_refused_amplitude",
+       "table_motion_signal",
+       4,
+       {"x"},
+       R"(the reply "x" to "Amplitude?" is not a number.)"},
+  };
+  return cases;
+}
+
+// The refused replies, then every good answer from prompt first on.
+std::string input_of(const Refusal& r, const ProgramDialog& dialog) {
+  std::string input = dialog.answers(0, r.first);
+  for (const std::string& reply : r.replies) input += reply + "\n";
+  return input + dialog.answers(r.first, dialog.prompts.size());
+}
+
+class AtATerminal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(AtATerminal, ARefusedReplyIsAskedAgain) {
+  const Refusal& r = GetParam();
+  const ProgramDialog& dialog = dialog_of(r.program);
+  const ProgramRun good = run_at_terminal(dialog.path, dialog.answers(0, dialog.prompts.size()));
+  ASSERT_EQ(good.exit_status, 0) << good.standard_error;
+  ASSERT_EQ(good.files.size(), 1u);
+
+  const ProgramRun run = run_at_terminal(dialog.path, input_of(r, dialog));
+  const PromptLine first = line_of(dialog, good.standard_output, r.first);
+  const PromptLine judged = line_of(dialog, good.standard_output, r.first + r.replies.size() - 1);
+  // The prompts from the first to the judged one are shown twice, as the first time.
+  const std::string& output = good.standard_output;
+  EXPECT_EQ(run.standard_output,
+            output.substr(0, judged.end) + r.shown_before_asking_again + output.substr(first.begin));
+  EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": " + r.diagnostic + "\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.files, good.files);
+}
+
+TEST_P(AtATerminal, TheSameInputFromAPipeEndsWithStatusOne) {
+  const Refusal& r = GetParam();
+  const ProgramDialog& dialog = dialog_of(r.program);
+  const ProgramRun good = run_program(dialog.path, dialog.answers(0, dialog.prompts.size()));
+  const ProgramRun run = run_program(dialog.path, input_of(r, dialog));
+  const PromptLine judged = line_of(dialog, good.standard_output, r.first + r.replies.size() - 1);
+  EXPECT_EQ(run.standard_output, good.standard_output.substr(0, judged.end) + r.shown_before_asking_again);
+  EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": " + r.diagnostic + "\n");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.files.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfRefusal, AtATerminal, testing::ValuesIn(refusals()),
+                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+const std::string end_of_input(1, end_of_input_key);
+
+TEST(AtATerminal, TheEndOfInputEndsTheRunAsAnywhere) {
+  const ProgramDialog& triangle = dialog_of("triangle_signal");
+  const std::string name = "triangle_signal: ";
+  struct Case {
+    std::string what;
+    std::string typed;
+    int status;
+    std::string error;
+    std::size_t files;
+  };
+  const Case cases[] = {
+      {"at a number", triangle.answers(0, 1) + end_of_input, 1,
+       name + R"(input ended before a reply to "Number of samples?".)" + "\n", 0},
+      {"after a refused reply", triangle.answers(0, 1) + "x\n" + end_of_input, 1,
+       name + R"(the reply "x" to "Number of samples?" is not a whole number.)" + "\n" + name +
+           R"(input ended before a reply to "Number of samples?".)" + "\n",
+       0},
+      {"at the closing question", triangle.answers(0, 6) + end_of_input, 0, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_at_terminal(triangle.path, c.typed);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.standard_error, c.error);
+    EXPECT_EQ(run.files.size(), c.files);
+  }
+}
+
+}  // namespace
+}  // namespace program_harness
