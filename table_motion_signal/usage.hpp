@@ -1,5 +1,5 @@
 #pragma once
-// What `table_motion_signal --help` shows.
+// What `table_motion_signal --help` shows, before the exit statuses that every program shares.
 
 #include <string_view>
 
@@ -24,10 +24,4 @@ Questions, in order:
 
 From an answer file, one reply per line:
   printf '%s\n' table1.dat 600 0.05 0.5 2 '' n | table_motion_signal
-
-Exit status:
-  0  the run ended in order
-  1  a reply was refused or could not be read
-  2  an output could not be written: the signal file, or the console
-  3  an internal check failed
 )";

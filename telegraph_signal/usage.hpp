@@ -1,5 +1,5 @@
 #pragma once
-// What `telegraph_signal --help` shows.
+// What `telegraph_signal --help` shows, before the exit statuses that every program shares.
 
 #include <string_view>
 
@@ -25,10 +25,4 @@ Questions, in order:
 
 From an answer file, one reply per line:
   printf '%s\n' 1000 0.01 25 1.5 telegr.dat y '' | telegraph_signal
-
-Exit status:
-  0  the run ended in order
-  1  a reply was refused or could not be read
-  2  an output could not be written: the signal file, or the console
-  3  an internal check failed
 )";

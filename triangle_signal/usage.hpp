@@ -1,5 +1,5 @@
 #pragma once
-// What `triangle_signal --help` shows.
+// What `triangle_signal --help` shows, before the exit statuses that every program shares.
 
 #include <string_view>
 
@@ -22,10 +22,4 @@ Questions, in order:
 
 From an answer file, one reply per line:
   printf '%s\n' tri.dat 200 0.05 2 2.5 '' n | triangle_signal
-
-Exit status:
-  0  the run ended in order
-  1  a reply was refused or could not be read
-  2  an output could not be written: the signal file, or the console
-  3  an internal check failed
 )";

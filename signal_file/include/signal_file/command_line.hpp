@@ -11,7 +11,7 @@ namespace signal_file {
 std::string_view project_version();
 
 // Called at the start of main, after set_program_name. With no argument it returns and the dialog
-// starts. "--help" writes the usage text and "--version" the program's name and version to
+// starts. "--help" writes the usage text, then the exit statuses, and "--version" the program's name and version to
 // standard output, and end the run in order; any other argument ends it with status 1.
 void take_command_line(std::span<char* const> arguments, std::string_view usage);
 

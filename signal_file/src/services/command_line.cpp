@@ -6,6 +6,17 @@
 #include "signal_file/sentence.hpp"
 
 namespace signal_file {
+namespace {
+
+// Every dialog program ends its usage text with these.
+constexpr std::string_view exit_statuses = R"(
+Exit status:
+  0  the run ended in order
+  1  a reply was refused or could not be read
+  2  an output could not be written: the signal file, or the console
+  3  an internal check failed)";
+
+}  // namespace
 
 std::string_view project_version() { return SIGNAL_FILE_VERSION; }
 
@@ -15,7 +26,7 @@ void take_command_line(std::span<char* const> arguments, std::string_view usage)
   const std::string_view option(arguments[1]);
   detail::OutputChannel& console = detail::console_output_channel();
   if (arguments.size() == 2 && option == "--help") {
-    console.write_record({}, usage);
+    console.write_record(usage, exit_statuses);
     stop_run();
   }
   if (arguments.size() == 2 && option == "--version") {
