@@ -4,6 +4,7 @@
 // at all the others. The paths come from the build (TRIANGLE_SIGNAL_PATH and its siblings).
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,14 @@ inline const std::vector<ProgramDialog>& program_dialogs() {
         {"Done. Another signal? (y/n)", ReplyKind::closing, "n"}}},
   };
   return dialogs;
+}
+
+// The dialog of the program of that name.
+inline const ProgramDialog& dialog_of(std::string_view name) {
+  for (const ProgramDialog& dialog : program_dialogs()) {
+    if (dialog.name == name) return dialog;
+  }
+  throw std::invalid_argument(std::string(name));
 }
 
 }  // namespace program_harness

@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "example_signal_file.hpp"
 #include "scratch_directory.hpp"
 
 namespace signal_file {
 namespace {
-
-const std::string example_file =
-    "     Test signal                   \n"
-    "% example signal                                  \n"
-    "        10(8f9.3)                  1.500\n"
-    "    1.000    2.500    4.000    5.500    7.000    5.500    4.000    2.500\n"
-    "    1.000   -1.250\n";
 
 std::vector<float> samples_of(const SignalFileContents& contents) {
   const auto all = contents.samples.all();

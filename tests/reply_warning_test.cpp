@@ -16,13 +16,6 @@
 namespace program_harness {
 namespace {
 
-const ProgramDialog& dialog_of(std::string_view name) {
-  for (const ProgramDialog& dialog : program_dialogs()) {
-    if (dialog.name == name) return dialog;
-  }
-  throw std::invalid_argument(std::string(name));
-}
-
 // The good answers, but the given replies at the prompts of those indices.
 std::string answers(const ProgramDialog& dialog, const std::map<std::size_t, std::string>& replies) {
   std::string text;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "example_signal_file.hpp"
 #include "program_harness.hpp"
 #include "scratch_directory.hpp"
 
@@ -15,13 +16,6 @@ namespace {
 
 using program_harness::FileMap;
 using program_harness::run_program;
-
-const std::string example_file =
-    "     Test signal                   \n"
-    "% example signal                                  \n"
-    "        10(8f9.3)                  1.500\n"
-    "    1.000    2.500    4.000    5.500    7.000    5.500    4.000    2.500\n"
-    "    1.000   -1.250\n";
 
 const std::string flat_file = "flat\n         3(3f6.2)                   0.000\n  0.00  0.00  0.00\n";
 

@@ -16,13 +16,6 @@
 namespace program_harness {
 namespace {
 
-const ProgramDialog& dialog_of(std::string_view name) {
-  for (const ProgramDialog& dialog : program_dialogs()) {
-    if (dialog.name == name) return dialog;
-  }
-  throw std::invalid_argument(std::string(name));
-}
-
 // Where each prompt's line begins and ends in the standard output of the good answers.
 struct PromptLine {
   std::size_t begin;
