@@ -56,6 +56,10 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
 // bytes that the file holds before the samples, their records may make it max_transfer_bytes
 // long. Nothing is written.
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
+// The same check for the samples themselves, as the signal-file writer makes it before it shows
+// or writes anything: a scale factor is refused only where the edit of a sample forbids it for
+// that sample, and records are measured with the fields the samples give.
+void check_real_format(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before = 0);
 
 // One transfer into the text target: positions after the output are blank, and output longer
 // than the target keeps the characters that fit. The target is one record: a format that would

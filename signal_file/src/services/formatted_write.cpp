@@ -28,6 +28,16 @@ void transfer(std::string_view format, const detail::TransferItems& items, const
   engine_transfer.write(items, destination);
 }
 
+// Samples: their count, or the samples themselves.
+template <typename Samples>
+void check_samples(std::string_view format, Samples samples, std::uint64_t bytes_before) {
+  parse(format);
+  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
+  if (const detail::TransferFault fault = engine_transfer.check_reals(samples, max_bytes)) {
+    detail::report_transfer_fault(format, fault, detail::TransferOf::signal_samples);
+  }
+}
+
 detail::Destination output_channel(Channel channel) {
   switch (channel) {
     case Channel::console_output:
@@ -53,12 +63,11 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
 }
 
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
-  parse(format);
-  const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
-  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
-  if (const detail::TransferFault fault = engine_transfer.check_reals(items, max_bytes)) {
-    detail::report_transfer_fault(format, fault, detail::TransferOf::signal_samples);
-  }
+  check_samples(format, static_cast<std::size_t>(std::max(count, std::int32_t{0})), bytes_before);
+}
+
+void check_real_format(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) {
+  check_samples(format, samples, bytes_before);
 }
 
 void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items) {

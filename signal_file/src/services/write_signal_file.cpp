@@ -43,7 +43,7 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
     // The lines before the samples, each with its line end, count toward the file's bound.
     const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
     const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
-    check_real_format(work_format, sample_count, bytes_before);
+    check_real_format(work_format, samples.first(written), bytes_before);
   }
   formatted_write(Channel::console_output, confirmation_format, {file_name, work_format});
   // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a

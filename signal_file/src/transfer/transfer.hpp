@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "edit_real.hpp"
@@ -34,6 +35,9 @@ class Transfer {
   // edit descriptor must suit a real, and the largest real stands in for each value, as it takes
   // the E form of G and the longest F0.d field.
   TransferFault check_reals(std::size_t count, std::uint64_t max_bytes = max_transfer_bytes);
+  // As check_reals, for these samples: a scale factor is refused only where a sample's edit
+  // forbids it, and the records are measured with the samples' own fields.
+  TransferFault check_reals(std::span<const float> samples, std::uint64_t max_bytes = max_transfer_bytes);
 
   // Writes the records of the items to the destination. Precondition: check found no fault in
   // the same items for the same destination.
@@ -41,6 +45,8 @@ class Transfer {
 
  private:
   TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
+  // The first data edit descriptor of the format that cannot edit a real, wherever it stands.
+  TransferFault descriptor_unsuited_to_reals() const;
 
   ParsedFormat format_;
   Record record_;
