@@ -23,7 +23,7 @@
 // What the runtime does that the engine does not do yet. The tests that hold the engine to it are
 // named here, and a name that begins with DISABLED_ is not run: drop the prefix once the engine
 // does it. Every other test in this file passes today and must keep passing.
-#define TIES_AWAY_FROM_ZERO DISABLED_TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort
+#define TIES_AWAY_FROM_ZERO TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort
 #define ZERO_WIDTHS DISABLED_ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites
 #define ZERO_WIDTHS_AS_SAMPLES DISABLED_ZeroWidthsWriteTheSameForSamples
 #define ZERO_WIDTH_TIES_AWAY_FROM_ZERO DISABLED_G0dRoundsTiesAwayFromZeroAsG16d

@@ -43,9 +43,9 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // The general ways are kept out of line so that the short path stays a light function.
 [[gnu::noinline]] std::size_t edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
-                                                  std::int32_t trailing_blanks) {
+                                                  std::int32_t trailing_blanks, Ties ties = Ties::to_even) {
   DecimalDigits digits;
-  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
+  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits, ties);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
   field.integer_length = std::max<std::int64_t>(point, 0);
@@ -69,6 +69,19 @@ constexpr std::int32_t max_short_fraction = 19;
     return static_cast<std::size_t>(edit.width);
   }
   return edit_real_f_general(out, edit, value, trailing_blanks);
+}
+
+// Under kP with d + k < 0, GNU Fortran rounds F fields from a decimal string of its own, which
+// it cuts short where |value| has more digits before the point than the width: an exact tie
+// (a whole number here, as it falls on a multiple of 10^-(d+k) >= 10) then rounds away from zero.
+bool f_tie_cut_short(const DataEdit& edit, float value) {
+  DecimalDigits whole;
+  fixed_digits(value, 0, whole);
+  return std::max(whole.exponent, 1) > edit.width;
+}
+
+[[gnu::noinline]] std::size_t edit_real_f_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
+  return edit_real_f_general(out, edit, value, 0, f_tie_cut_short(edit, value) ? Ties::away_from_zero : Ties::to_even);
 }
 
 [[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
@@ -189,16 +202,47 @@ std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_place
 
 namespace {
 
-// G's F form: F editing without the scale factor, in the width less the blanks that take the
-// exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
-[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
-  const std::int64_t places = g_places(edit, value);
-  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
-  const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
+// G's F form: F editing without the scale factor and with `places` digits after the point, in
+// the width less the blanks that take the exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
+DataEdit g_f_form_edit(const DataEdit& edit, std::int64_t places) {
   DataEdit fixed = edit;
   fixed.scale = 0;
   fixed.digits = static_cast<std::int32_t>(places);
-  return edit_real_f(out, fixed, value, static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
+  return fixed;
+}
+
+std::int32_t g_trailing_blanks(const DataEdit& edit) {
+  const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1));
+}
+
+[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
+  const std::int64_t places = g_places(edit, value);
+  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
+  return edit_real_f(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit));
+}
+
+// G under kP with d + k < 0: in the F form GNU Fortran rounds from a decimal string of
+// d - e + 12 places (e the digits before the point), cut short where that string is longer than
+// its buffer of w + 3 + max(d + k + 12, 0) characters, and an exact tie then rounds away from
+// zero. Only the E form uses k, and k forbids it here, so it is never taken for a finite value.
+bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
+  const std::int64_t d = edit.digits;
+  const std::int64_t e = d - places;
+  const std::int64_t guard_places = std::max<std::int64_t>(d + edit.scale + 12, 0);
+  return std::max<std::int64_t>(e, 1) + d - e + 15 > std::int64_t{edit.width} + 3 + guard_places;
+}
+
+[[gnu::noinline]] std::size_t edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
+  const std::int64_t places = g_places(edit, value);
+  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
+  const Ties ties = g_tie_cut_short(edit, places) ? Ties::away_from_zero : Ties::to_even;
+  return edit_real_f_general(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit), ties);
+}
+
+// F and G round ties by the rules above under kP with d + k < 0.
+bool scaled_below_its_digits(const DataEdit& edit) {
+  return std::int64_t{edit.digits} + edit.scale < 0 && edit.width > 0;
 }
 
 }  // namespace
@@ -223,6 +267,9 @@ template <typename Use>
 auto with_editor_of(const DataEdit& edit, Use use) {
   switch (edit.descriptor) {
     case DataDescriptor::f:
+      if (scaled_below_its_digits(edit)) {
+        return use([&edit](std::span<char> out, float value) { return edit_real_f_scaled_down(out, edit, value); });
+      }
       return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
     case DataDescriptor::e:
       return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'E'); });
@@ -236,9 +283,13 @@ auto with_editor_of(const DataEdit& edit, Use use) {
     case DataDescriptor::en:
       return use([&edit](std::span<char> out, float value) { return edit_real_en(out, edit, value); });
     case DataDescriptor::g:
+      if (scaled_below_its_digits(edit)) {
+        return use([&edit](std::span<char> out, float value) { return edit_real_g_scaled_down(out, edit, value); });
+      }
+      break;
     case DataDescriptor::i:
     case DataDescriptor::l:
-    case DataDescriptor::a: break;  // G; the others edit no real and never come here
+    case DataDescriptor::a: break;  // these edit no real and never come here
   }
   return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
 }
