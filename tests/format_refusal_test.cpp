@@ -75,6 +75,10 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(f9.3,$)", 7, "an edit descriptor was expected"},
       {"(-f9.3)", 3, "the digits of a scale factor were expected"},
       {"(2sp,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+      {"(1p,2p i3)", 8,
+       "a comma, a slash, a closing parenthesis or an F, E, EN, ES, D or G edit descriptor was expected after the "
+       "scale factor"},
+      {"(1p", 4, "a comma or a closing parenthesis was expected"},
       {"(f9.3,1 0 0 0 0 1x)", 7,
        "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
       {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
@@ -100,7 +104,8 @@ TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   static detail::ParsedFormat parsed;
   for (const std::string_view format :
        {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
-        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))"}) {
+        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))", "(1p/f9.3)", "(-1p)",
+        "(1p 2x,es9.2)"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }

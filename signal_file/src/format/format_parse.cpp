@@ -133,7 +133,7 @@ class Parser {
     if (letter == 'P') {
       ++pos_;
       if (!has_count) return failed(letter_column, "a scale factor before P was expected");
-      return add(node_of(NodeKind::scale, start, negative ? -count : count));
+      return add(node_of(NodeKind::scale, start, negative ? -count : count)) && scale_factor_followed_well();
     }
     if (has_sign) return failed(letter_column, "P after a signed scale factor was expected");
     if (has_count && count == 0)
@@ -170,6 +170,18 @@ class Parser {
     }
     if (repeatable) return parse_data(letter, letter_column, count);
     return failed(letter_column, "an edit descriptor was expected");
+  }
+
+  // Without a comma, a scale factor may be followed only by the F, E, EN, ES, D or G edit it
+  // scales, a slash, a colon or the closing parenthesis; as GNU Fortran does, also by a repeat
+  // count, whatever the count repeats.
+  bool scale_factor_followed_well() {
+    const char next = peek();
+    if (next == '\0' || std::string_view(",)/:FEDG").find(next) != std::string_view::npos || is_digit(next)) {
+      return true;  // at the end, the list names what it lacks
+    }
+    return failed(column(), "a comma, a slash, a closing parenthesis or an F, E, EN, ES, D or G edit descriptor "
+                            "was expected after the scale factor");
   }
 
   bool parse_group(std::size_t depth, std::int32_t start, std::int32_t count) {
