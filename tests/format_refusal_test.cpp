@@ -68,7 +68,9 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(8f9                ", 5, "a period and a digit count were expected"},
       {"                    ", 1, "an opening parenthesis was expected"},
       {"(f9.3,'it''s)", 7, "a closing quote for the text that opens here was expected"},
-      {"(e12.4e0)", 8, "a positive exponent digit count was expected"},
+      {"(e12.4e)", 8, "a width was expected"},
+      {"(e0.0)", 5, "a positive digit count was expected for a width of 0"},
+      {"(g0e2)", 6, "a period and a digit count were expected"},
       {"(i3.5)", 5, "a minimum digit count no greater than the width was expected"},
       {"(2 x 9.3)", 7, "an edit descriptor that takes a count was expected after the count"},
       {"(10habc)", 4, "as many characters after H as its count were expected"},
@@ -105,7 +107,7 @@ TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   for (const std::string_view format :
        {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
         "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))", "(1p/f9.3)", "(-1p)",
-        "(1p 2x,es9.2)"}) {
+        "(1p 2x,es9.2)", "(e0.3,d0.2,en0.1e0,es0.4e3,g0,g0.5,f0.0)", "(e11.2e0)"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }

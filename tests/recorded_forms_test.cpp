@@ -24,9 +24,9 @@
 // named here, and a name that begins with DISABLED_ is not run: drop the prefix once the engine
 // does it. Every other test in this file passes today and must keep passing.
 #define TIES_AWAY_FROM_ZERO TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort
-#define ZERO_WIDTHS DISABLED_ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites
-#define ZERO_WIDTHS_AS_SAMPLES DISABLED_ZeroWidthsWriteTheSameForSamples
-#define ZERO_WIDTH_TIES_AWAY_FROM_ZERO DISABLED_G0dRoundsTiesAwayFromZeroAsG16d
+#define ZERO_WIDTHS ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites
+#define ZERO_WIDTHS_AS_SAMPLES ZeroWidthsWriteTheSameForSamples
+#define ZERO_WIDTH_TIES_AWAY_FROM_ZERO G0dRoundsTiesAwayFromZeroAsG16d
 #define BINARY_OCTAL_HEX DISABLED_BinaryOctalAndHexEditingWritesWhatGfortranWrites
 #define BINARY_OCTAL_HEX_AS_SAMPLES DISABLED_TheBitsOfSamplesWriteWhatGfortranWrites
 #define SCALE_FACTOR_BEFORE_WHAT_MAY_NOT_FOLLOW_IT AScaleFactorBeforeWhatMayNotFollowItIsRefusedAtThatColumn
@@ -47,19 +47,34 @@ std::vector<RecordedWrite> recorded(std::string_view table) {
 }
 
 // Where the engine keeps to the standard and the runtime does not: "(A'ab')" and '(A"ab")' are an
-// A edit and a text, which the runtime leaves out.
+// A edit and a text, which the runtime leaves out. And where the runtime is wrong: its EN editing
+// is not correctly rounded (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
+// 9.99994610111475958152591905...E-41), as in formatted_write_test.cpp.
 struct Departure {
   std::string_view format;
+  std::string_view items;  // empty: whatever the items
   std::string_view expected;
 };
 constexpr Departure departures[]{
-    {"(a'ab')", "xyab\n"},
-    {"(a\"ab\")", "xyab\n"},
+    {"(a'ab')", "", "xyab\n"},
+    {"(a\"ab\")", "", "xyab\n"},
+    {"(en0.2)", "r:000116c2=1e-40", "100.00E-42\n"},
+    {"(en11.2e0)", "r:000116c2=1e-40", " 100.00E-42\n"},
+    {"(en0.5)", "r:65a96816=1e+23", "100.00000E+21\n"},
+    {"(en14.5e0)", "r:65a96816=1e+23", " 100.00000E+21\n"},
+    {"(-2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(-1p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(1p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(3p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(4p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
 };
 
 std::string expected_of(const RecordedWrite& recorded) {
   for (const Departure& departure : departures) {
-    if (recorded.format == departure.format) return std::string(departure.expected);
+    const bool items_match =
+        departure.items.empty() || recorded.line.find("\t" + std::string(departure.items) + "\t") != std::string::npos;
+    if (recorded.format == departure.format && items_match) return std::string(departure.expected);
   }
   return recorded.expected;
 }
@@ -326,6 +341,16 @@ TEST(RecordedFormsDeathTest, THE_WRITER_CHECKS_THE_SAMPLES) {
   EXPECT_GE(cases, 5);
   EXPECT_EXIT(write_signal({2.5f, 2.5f, 1e-5f}, "(-2p3g15.1)"), ::testing::ExitedWithCode(1),
               "for item 3 at column [0-9]+: a scale factor");
+}
+
+// Fields of width 0 are measured as the samples give them: 50000 fields "1." fill a record,
+// 50000 fields "10." would pass it.
+TEST(RecordedFormsDeathTest, TheWriterMeasuresFieldsOfWidthZeroAsTheSamplesGiveThem) {
+  const InScratchDirectory in_scratch;
+  EXPECT_EXIT(write_signal(std::vector<float>(50'000, 1.0f), "(50000f0.0)"), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EQ(test_files::file_contents("sig.dat").size(), 36 + 41 + 100'001);
+  EXPECT_EXIT(write_signal(std::vector<float>(50'000, 10.0f), "(50000f0.0)"), ::testing::ExitedWithCode(1),
+              "for item 33334 at column 7: a record of at most 100000 characters");
 }
 
 // Where a sample takes G's E form under a scale factor it forbids there, the writer refuses the

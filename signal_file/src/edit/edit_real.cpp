@@ -52,6 +52,8 @@ constexpr std::int32_t max_short_fraction = 19;
   field.first = point - field.integer_length;
   field.fraction_length = edit.digits;
   field.trailing_blanks = trailing_blanks;
+  // G0.d's F form drops the optional 0 only to keep within 16 characters; F0.d drops it always.
+  if (edit.descriptor == DataDescriptor::g) field.optional_zero_within = max_minimal_field_with_optional_zero;
   return write_real_field(out, edit.width, field);
 }
 
@@ -84,6 +86,17 @@ bool f_tie_cut_short(const DataEdit& edit, float value) {
   return edit_real_f_general(out, edit, value, 0, f_tie_cut_short(edit, value) ? Ties::away_from_zero : Ties::to_even);
 }
 
+// Writes a field of E, D, ES, EN or G's E form with its exponent, or asterisks where the
+// exponent has more digits than its Ee allows.
+std::size_t write_exponent_field(std::span<char> out, const DataEdit& edit, char letter, std::int32_t exponent,
+                                 RealField& field) {
+  const bool zero_width = edit.width == 0;
+  if (!exponent_part(letter, exponent, edit.exponent_digits, zero_width, field.exponent)) {
+    return zero_width ? write_minimal_field_asterisks(out, field) : write_asterisks(out, edit.width);
+  }
+  return write_real_field(out, edit.width, field);
+}
+
 [[gnu::noinline]] std::size_t edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
                                                   std::int32_t significant, std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
@@ -93,10 +106,8 @@ bool f_tie_cut_short(const DataEdit& edit, float value) {
   field.integer_length = std::max(k, 0);
   field.first = std::min(k, 0);
   field.fraction_length = fraction_length;
-  if (!exponent_part(letter, digits.count == 0 ? 0 : digits.exponent - k, edit.exponent_digits, field.exponent)) {
-    return write_asterisks(out, edit.width);
-  }
-  return write_real_field(out, edit.width, field);
+  field.optional_zero_within = max_minimal_field_with_optional_zero;
+  return write_exponent_field(out, edit, letter, digits.count == 0 ? 0 : digits.exponent - k, field);
 }
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
@@ -112,7 +123,7 @@ bool f_tie_cut_short(const DataEdit& edit, float value) {
   Exponent part;
   if (edit.width > 0 && fraction_length <= max_short_fraction &&
       scientific_integer_fast(value, significant, n, exponent) &&
-      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, part) &&
+      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, false, part) &&
       write_short_real_field(out, edit.width,
                              {.sign = sign_of(value, edit.plus_sign),
                               .digits = n,
@@ -140,8 +151,7 @@ bool f_tie_cut_short(const DataEdit& edit, float value) {
   field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
   field.fraction_length = edit.digits;
   const std::int32_t exponent = digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
-  if (!exponent_part('E', exponent, edit.exponent_digits, field.exponent)) return write_asterisks(out, edit.width);
-  return write_real_field(out, edit.width, field);
+  return write_exponent_field(out, edit, 'E', exponent, field);
 }
 
 // Powers of ten as the runtime forms them: repeated float multiplication.
@@ -211,9 +221,10 @@ DataEdit g_f_form_edit(const DataEdit& edit, std::int64_t places) {
   return fixed;
 }
 
+// None in G0.d's field, which has no blanks.
 std::int32_t g_trailing_blanks(const DataEdit& edit) {
   const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1));
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1), 0));
 }
 
 [[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
@@ -225,12 +236,15 @@ std::int32_t g_trailing_blanks(const DataEdit& edit) {
 // G under kP with d + k < 0: in the F form GNU Fortran rounds from a decimal string of
 // d - e + 12 places (e the digits before the point), cut short where that string is longer than
 // its buffer of w + 3 + max(d + k + 12, 0) characters, and an exact tie then rounds away from
-// zero. Only the E form uses k, and k forbids it here, so it is never taken for a finite value.
+// zero. G0.d does so as G16.d. Only the E form uses k, and k forbids it here, so it is never
+// taken for a finite value.
 bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
+  constexpr std::int64_t g0_buffer_width = 16;
   const std::int64_t d = edit.digits;
   const std::int64_t e = d - places;
   const std::int64_t guard_places = std::max<std::int64_t>(d + edit.scale + 12, 0);
-  return std::max<std::int64_t>(e, 1) + d - e + 15 > std::int64_t{edit.width} + 3 + guard_places;
+  const std::int64_t width = edit.width == 0 ? g0_buffer_width : edit.width;
+  return std::max<std::int64_t>(e, 1) + d - e + 15 > width + 3 + guard_places;
 }
 
 [[gnu::noinline]] std::size_t edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
@@ -240,9 +254,9 @@ bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
   return edit_real_f_general(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit), ties);
 }
 
-// F and G round ties by the rules above under kP with d + k < 0.
+// F and G round ties by the rules above under kP with d + k < 0; F0.d never cuts them short.
 bool scaled_below_its_digits(const DataEdit& edit) {
-  return std::int64_t{edit.digits} + edit.scale < 0 && edit.width > 0;
+  return std::int64_t{edit.digits} + edit.scale < 0 && (edit.width > 0 || edit.descriptor == DataDescriptor::g);
 }
 
 }  // namespace

@@ -252,69 +252,64 @@ class Parser {
 
   bool parse_data(char letter, std::int32_t letter_column, std::int32_t count) {
     FormatNode node = node_of(NodeKind::data, letter_column, count);
-    bool positive_width = true;
-    bool takes_digits = true;
-    bool takes_exponent = false;
     switch (letter) {
-      case 'I':
-        node.descriptor = DataDescriptor::i;
-        positive_width = false;
-        takes_digits = false;
-        break;
-      case 'F':
-        node.descriptor = DataDescriptor::f;
-        positive_width = false;
-        break;
+      case 'I': node.descriptor = DataDescriptor::i; break;
+      case 'F': node.descriptor = DataDescriptor::f; break;
       case 'E':
         node.descriptor = next_is('N') ? DataDescriptor::en : next_is('S') ? DataDescriptor::es : DataDescriptor::e;
-        takes_exponent = true;
         break;
       case 'D': node.descriptor = DataDescriptor::d; break;
-      case 'G':
-        node.descriptor = DataDescriptor::g;
-        takes_exponent = true;
-        break;
-      case 'L':
-        node.descriptor = DataDescriptor::l;
-        takes_digits = false;
-        break;
+      case 'G': node.descriptor = DataDescriptor::g; break;
+      case 'L': node.descriptor = DataDescriptor::l; break;
       default:
         node.descriptor = DataDescriptor::a;
-        takes_digits = false;
         if (!is_digit(peek())) {
           node.width = width_of_text;
           return add(node);
         }
         break;
     }
-    const bool width_read = positive_width ? positive_number(node.width, "a positive width was expected")
-                                           : number(node.width, "a width was expected");
+    const DataDescriptor descriptor = node.descriptor;
+    const bool width_read = descriptor == DataDescriptor::l || descriptor == DataDescriptor::a
+                                ? positive_number(node.width, "a positive width was expected")
+                                : number(node.width, "a width was expected");
     if (!width_read) return false;
-    if (node.descriptor == DataDescriptor::i) {
-      if (next_is('.')) {
-        const std::int32_t digits_column = column();
-        if (!number(node.digits, "a minimum digit count was expected")) return false;
-        if (node.width > 0 && node.digits > node.width) {
-          return failed(digits_column, "a minimum digit count no greater than the width was expected");
-        }
-      }
+    if (descriptor == DataDescriptor::i) return minimum_digits(node) && add(node);
+    if (descriptor == DataDescriptor::l || descriptor == DataDescriptor::a) return add(node);
+    if (descriptor == DataDescriptor::g && node.width == 0 && peek() != '.') {
+      node.digits = g0_digits;
       return add(node);
     }
-    if (takes_digits) {
-      if (!next_is('.')) return failed(column(), "a period and a digit count were expected");
-      if (!number(node.digits, "a digit count was expected")) return false;
-      if (takes_exponent && peek() == 'E' && pos_ + 1 < text_.size()) {
-        // E followed by a digit is the exponent width; otherwise it begins the next item.
-        const std::size_t after = pos_;
-        ++pos_;
-        if (is_digit(peek())) {
-          if (!positive_number(node.exponent_digits, "a positive exponent digit count was expected")) return false;
-        } else {
-          pos_ = after;
-        }
+    if (!next_is('.')) return failed(column(), "a period and a digit count were expected");
+    const std::int32_t digits_column = column();
+    if (!number(node.digits, "a digit count was expected")) return false;
+    if (node.width == 0 && node.digits == 0 && descriptor != DataDescriptor::f) {
+      return failed(digits_column, "a positive digit count was expected for a width of 0");
+    }
+    const bool takes_exponent = descriptor == DataDescriptor::e || descriptor == DataDescriptor::en ||
+                                descriptor == DataDescriptor::es || descriptor == DataDescriptor::g;
+    if (takes_exponent && peek() == 'E' && pos_ + 1 < text_.size()) {
+      // E followed by a digit is the exponent width; otherwise it begins the next item.
+      const std::size_t after = pos_;
+      ++pos_;
+      if (is_digit(peek())) {
+        if (!number(node.exponent_digits, "")) return false;
+      } else {
+        pos_ = after;
       }
     }
     return add(node);
+  }
+
+  // The optional .m of Iw.m, at most w where w > 0.
+  bool minimum_digits(FormatNode& node) {
+    if (!next_is('.')) return true;
+    const std::int32_t digits_column = column();
+    if (!number(node.digits, "a minimum digit count was expected")) return false;
+    if (node.width > 0 && node.digits > node.width) {
+      return failed(digits_column, "a minimum digit count no greater than the width was expected");
+    }
+    return true;
   }
 
   std::string_view text_;

@@ -44,7 +44,7 @@ class MeasuringSink {
 
  private:
   bool place(std::size_t length);
-  std::size_t field_length(const DataEdit& edit, const Item& item);
+  std::size_t field_length(const DataEdit& edit, const TransferItems& items, const Item& item);
   Flow stop(const TransferFault& fault) {
     fault_ = fault;
     return Flow::done;

@@ -1,7 +1,5 @@
 #include "transfer.hpp"
 
-#include <cfloat>
-
 #include "measuring_sink.hpp"
 #include "transfer_walk.hpp"
 
@@ -36,7 +34,7 @@ TransferFault Transfer::descriptor_unsuited_to_reals() const {
 
 TransferFault Transfer::check_reals(std::size_t count, std::uint64_t max_bytes) {
   if (const TransferFault fault = descriptor_unsuited_to_reals()) return fault;
-  return check(TransferItems(count, -FLT_MAX), false, max_bytes);
+  return check(TransferItems(count), false, max_bytes);
 }
 
 TransferFault Transfer::check_reals(std::span<const float> samples, std::uint64_t max_bytes) {

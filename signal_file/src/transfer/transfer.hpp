@@ -32,8 +32,8 @@ class Transfer {
   TransferFault check(const TransferItems& items, const Destination& destination);
 
   // As check, for count reals not yet known, whose records may hold max_bytes: also every data
-  // edit descriptor must suit a real, and the largest real stands in for each value, as it takes
-  // the E form of G and the longest F0.d field.
+  // edit descriptor must suit a real, a scale factor is refused where an edit forbids it for some
+  // real, and a field of width 0 counts at the longest that any real gives.
   TransferFault check_reals(std::size_t count, std::uint64_t max_bytes = max_transfer_bytes);
   // As check_reals, for these samples: a scale factor is refused only where a sample's edit
   // forbids it, and the records are measured with the samples' own fields.
@@ -50,8 +50,9 @@ class Transfer {
 
   ParsedFormat format_;
   Record record_;
-  // The widest field is F0.d of the largest d under the largest kP; a field longer than a record
-  // is refused after it was edited, so it must still fit here.
+  // The widest field is F0.d of the largest d under the largest kP (E0.dEe of the largest d and e
+  // is shorter); a field longer than a record is refused after it was edited, so it must still
+  // fit here.
   std::array<char, max_minimal_real_field(max_record_length, max_record_length)> field_{};
 };
 

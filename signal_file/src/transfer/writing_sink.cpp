@@ -45,7 +45,7 @@ Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items,
   const auto width = static_cast<std::size_t>(step.edit.width);
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();
-  if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
+  if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
   if (!edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count))) {
     report_failed_check("a real field was not written in its width.");
   }
