@@ -255,9 +255,7 @@ bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
 }
 
 // F and G round ties by the rules above under kP with d + k < 0; F0.d never cuts them short.
-bool scaled_below_its_digits(const DataEdit& edit) {
-  return std::int64_t{edit.digits} + edit.scale < 0 && (edit.width > 0 || edit.descriptor == DataDescriptor::g);
-}
+bool scaled_below_its_digits(const DataEdit& edit) { return std::int64_t{edit.digits} + edit.scale < 0; }
 
 }  // namespace
 
@@ -281,7 +279,7 @@ template <typename Use>
 auto with_editor_of(const DataEdit& edit, Use use) {
   switch (edit.descriptor) {
     case DataDescriptor::f:
-      if (scaled_below_its_digits(edit)) {
+      if (scaled_below_its_digits(edit) && edit.width > 0) {
         return use([&edit](std::span<char> out, float value) { return edit_real_f_scaled_down(out, edit, value); });
       }
       return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
