@@ -55,6 +55,19 @@ TEST(FormatRefusal, EveryRecordedRefusalIsFoundAsAFaultOfTheSameKind) {
   }
 }
 
+// B, O and Z write the bits of integers and reals; a text under them is refused, as GNU Fortran
+// writes something of it that is neither its characters nor its bits.
+TEST(FormatRefusal, BinaryOctalAndHexEditingSuitsIntegersAndRealsButNoText) {
+  using Kind = detail::TransferFault::Kind;
+  const Item items[]{std::int32_t{-1}, 1.5f, std::string_view("ab")};
+  for (const std::string_view format : {"(3b33)", "(3o12.4)", "(3z0)"}) {
+    const detail::TransferFault fault = check_transfer(format, detail::TransferItems(std::span<const Item>(items)));
+    EXPECT_EQ(fault.kind, Kind::unsuited_item) << format;
+    EXPECT_EQ(fault.item, 3u) << format;
+    EXPECT_EQ(fault.item_kind, Item::Kind::text) << format;
+  }
+}
+
 TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
   struct Case {
     std::string_view format;
@@ -69,6 +82,9 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"                    ", 1, "an opening parenthesis was expected"},
       {"(f9.3,'it''s)", 7, "a closing quote for the text that opens here was expected"},
       {"(e12.4e)", 8, "a width was expected"},
+      {"(z4.5)", 5, "a minimum digit count no greater than the width was expected"},
+      {"(2bn,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+      {"(b)", 3, "a width was expected"},
       {"(e0.0)", 5, "a positive digit count was expected for a width of 0"},
       {"(g0e2)", 6, "a period and a digit count were expected"},
       {"(i3.5)", 5, "a minimum digit count no greater than the width was expected"},
@@ -122,7 +138,7 @@ TEST(FormatRefusalDeathTest, AFaultFoundByWalkingTheItemsComesBeforeAnyOutput) {
     ::dup2(fd, STDOUT_FILENO);
     formatted_write(Channel::console_output, "(f6.2/f6.2/i5)", {1.5f, 2.5f, 3.5f});
   };
-  EXPECT_EXIT(write_then_fault(), ::testing::ExitedWithCode(1), "for item 3 at column 12: an F, E, EN, ES, D or G");
+  EXPECT_EXIT(write_then_fault(), ::testing::ExitedWithCode(1), "for item 3 at column 12: an F, E, EN, ES, D, G, B, O or Z");
   EXPECT_EQ(::lseek(fd, 0, SEEK_END), 0);
   ::close(fd);
   ::unlink(path);
@@ -135,7 +151,7 @@ TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) 
     std::string_view message;
   };
   constexpr Case refused[]{
-      {"(8i5)", 0, "invalid at column 3: an F, E, EN, ES, D or G edit descriptor was expected for a real"},
+      {"(8i5)", 0, "invalid at column 3: an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real"},
       {"(f9.3,i5)", 1, "invalid at column 7: an F, E"},
       {"(1x)", 3, "for item 1 at column 5: a data edit descriptor was expected"},
       {"(f9.3,2(/\"r\"))", 2, "for item 2 at column 15: a data edit descriptor was expected"},
@@ -143,7 +159,7 @@ TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) 
       {"(-4pe12.4)", 1, "for item 1 at column 5: a scale factor from -3P to 5P was expected"},
       {"(f9.3,:,i5)", 1, "invalid at column 9: an F, E"},
       {"(g10.0)", 1, "for item 1 at column 2: a scale factor of 1P was expected"},
-      {"(a)", 0, "an F, E, EN, ES, D or G edit descriptor was expected for a real"},
+      {"(a)", 0, "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real"},
       {"(f8.3", 0, "invalid at column 6: a comma or a closing parenthesis was expected"},
   };
   for (const Case& c : refused) {

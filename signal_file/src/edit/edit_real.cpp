@@ -301,7 +301,10 @@ auto with_editor_of(const DataEdit& edit, Use use) {
       break;
     case DataDescriptor::i:
     case DataDescriptor::l:
-    case DataDescriptor::a: break;  // these edit no real and never come here
+    case DataDescriptor::a:
+    case DataDescriptor::b:
+    case DataDescriptor::o:
+    case DataDescriptor::z: break;  // these do no real editing and never come here
   }
   return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
 }

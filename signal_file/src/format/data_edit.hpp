@@ -7,7 +7,12 @@
 
 namespace signal_file::detail {
 
-enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a };
+enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a, b, o, z };
+
+// B, O and Z write the 32 bits of an integer or a real as a binary, octal or hexadecimal number.
+constexpr bool edits_bits(DataDescriptor descriptor) {
+  return descriptor == DataDescriptor::b || descriptor == DataDescriptor::o || descriptor == DataDescriptor::z;
+}
 
 // Ew.d without Ee.
 inline constexpr std::int32_t exponent_digits_not_given = -1;
@@ -15,7 +20,7 @@ inline constexpr std::int32_t exponent_digits_not_given = -1;
 struct DataEdit {
   DataDescriptor descriptor = DataDescriptor::i;
   std::int32_t width = 0;    // w; 0 for a minimal field (I0, F0.d, E0.d, G0 ...); -1 for A without w
-  std::int32_t digits = -1;  // d, or m of Iw.m; -1 when not given
+  std::int32_t digits = -1;  // d, or m of Iw.m, Bw.m, Ow.m and Zw.m; -1 when not given
   std::int32_t exponent_digits = exponent_digits_not_given;  // e of Ew.dEe, which may be 0
   std::int32_t scale = 0;                                    // k of the kP in force
   bool plus_sign = false;                                    // SP in force

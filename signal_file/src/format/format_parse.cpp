@@ -140,7 +140,7 @@ class Parser {
       return failed(start, "a positive repeat count or a scale factor before P was expected");
 
     const bool repeatable = letter == '(' || letter == '/' || letter == 'X' || letter == 'H' ||
-                            std::string_view("IFEDGLA").find(letter) != std::string_view::npos;
+                            std::string_view("IFEDGLABOZ").find(letter) != std::string_view::npos;
     if (has_count && !repeatable) {
       return failed(letter_column, "an edit descriptor that takes a count was expected after the count");
     }
@@ -162,10 +162,14 @@ class Parser {
         return add(node_of(plus ? NodeKind::sign_plus : NodeKind::sign_default, start));
       }
       case 'B':
-        // BN and BZ only concern input.
-        if (next_is('N')) return add(node_of(NodeKind::blank_null, start));
-        if (next_is('Z')) return add(node_of(NodeKind::blank_zero, start));
-        return failed(column(), "BN or BZ was expected");
+        // BN and BZ, which only concern input; else binary editing.
+        if (peek() == 'N' || peek() == 'Z') {
+          if (has_count) return failed(letter_column, "an edit descriptor that takes a count was expected after the count");
+          const NodeKind kind = peek() == 'N' ? NodeKind::blank_null : NodeKind::blank_zero;
+          ++pos_;
+          return add(node_of(kind, start));
+        }
+        break;
       default: break;
     }
     if (repeatable) return parse_data(letter, letter_column, count);
@@ -261,6 +265,9 @@ class Parser {
       case 'D': node.descriptor = DataDescriptor::d; break;
       case 'G': node.descriptor = DataDescriptor::g; break;
       case 'L': node.descriptor = DataDescriptor::l; break;
+      case 'B': node.descriptor = DataDescriptor::b; break;
+      case 'O': node.descriptor = DataDescriptor::o; break;
+      case 'Z': node.descriptor = DataDescriptor::z; break;
       default:
         node.descriptor = DataDescriptor::a;
         if (!is_digit(peek())) {
@@ -274,7 +281,7 @@ class Parser {
                                 ? positive_number(node.width, "a positive width was expected")
                                 : number(node.width, "a width was expected");
     if (!width_read) return false;
-    if (descriptor == DataDescriptor::i) return minimum_digits(node) && add(node);
+    if (descriptor == DataDescriptor::i || edits_bits(descriptor)) return minimum_digits(node) && add(node);
     if (descriptor == DataDescriptor::l || descriptor == DataDescriptor::a) return add(node);
     if (descriptor == DataDescriptor::g && node.width == 0 && peek() != '.') {
       node.digits = g0_digits;
@@ -301,7 +308,7 @@ class Parser {
     return add(node);
   }
 
-  // The optional .m of Iw.m, at most w where w > 0.
+  // The optional .m of Iw.m, Bw.m, Ow.m and Zw.m, at most w where w > 0.
   bool minimum_digits(FormatNode& node) {
     if (!next_is('.')) return true;
     const std::int32_t digits_column = column();

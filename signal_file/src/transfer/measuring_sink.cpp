@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit_bits.hpp"
 #include "edit_integer.hpp"
 #include "edit_real.hpp"
 #include "edit_text.hpp"
@@ -42,14 +43,19 @@ bool MeasuringSink::place(std::size_t length) {
 
 std::size_t MeasuringSink::field_length(const DataEdit& edit, const TransferItems& items, const Item& item) {
   if (edit.width > 0) return static_cast<std::size_t>(edit.width);
+  if (item.kind == Item::Kind::real && !items.values_known()) {
+    std::size_t longest = 0;
+    for (const float real : longest_field_reals) longest = std::max(longest, edited_length(edit, Item(real)));
+    return longest;
+  }
+  return edited_length(edit, item);
+}
+
+std::size_t MeasuringSink::edited_length(const DataEdit& edit, const Item& item) {
+  if (edits_bits(edit.descriptor)) return edit_bits(field_, edit, bits_of(item));
   switch (item.kind) {
     case Item::Kind::integer: return edit_integer(field_, edit, item.integer);
-    case Item::Kind::real: {
-      if (items.values_known()) return edit_real(field_, edit, item.real);
-      std::size_t longest = 0;
-      for (const float real : longest_field_reals) longest = std::max(longest, edit_real(field_, edit, real));
-      return longest;
-    }
+    case Item::Kind::real: return edit_real(field_, edit, item.real);
     case Item::Kind::text: break;
   }
   return text_field_length(edit, item.text);

@@ -2,7 +2,9 @@
 // The items of one transfer: a list of items, the reals of a signal, or, to check a format for
 // reals not yet known, their count.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "signal_file/text_io.hpp"
@@ -35,5 +37,11 @@ class TransferItems {
   std::size_t size_ = 0;
   bool values_known_ = true;
 };
+
+// The bits that B, O and Z write of an integer or a real item.
+inline std::uint32_t bits_of(const Item& item) {
+  return item.kind == Item::Kind::integer ? static_cast<std::uint32_t>(item.integer)
+                                          : std::bit_cast<std::uint32_t>(item.real);
+}
 
 }  // namespace signal_file::detail

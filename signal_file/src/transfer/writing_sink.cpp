@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit_bits.hpp"
 #include "edit_integer.hpp"
 #include "edit_real.hpp"
 #include "edit_text.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& item) {
   std::size_t length = 0;
+  if (edits_bits(edit.descriptor)) return {field_.data(), edit_bits(field_, edit, bits_of(item))};
   switch (item.kind) {
     case Item::Kind::integer: length = edit_integer(field_, edit, item.integer); break;
     case Item::Kind::real: length = edit_real(field_, edit, item.real); break;
