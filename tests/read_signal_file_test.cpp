@@ -125,7 +125,7 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
       {"title\n9999999999(8f9.3)\n", 2, 1, 0, "a sample count of at most 120000 was expected"},
       {"title\n         1(8f9.3\n", 2, 17, 0,
        "the format is invalid here: a comma or a closing parenthesis was expected"},
-      {"title\n         1(8i9)\n", 2, 13, 0, "the format cannot read the samples here: an F, E, EN, ES, D or G edit"},
+      {"title\n         1(8i9)\n", 2, 13, 0, "the format cannot read the samples here: an F, E, EN, ES, D, G, B, O or Z edit"},
       {"title\n         1(f0.3)\n", 2, 12, 0, "the format cannot read the samples here: a positive width was expected"},
       {"title\n         1(8f9.3)             1.5.3\n", 2, 31, 0, "the sampling interval is not a number"},
       {"title\n         1(8f9.3)             **********\n", 2, 31, 0, "the sampling interval is a field of asterisks"},
