@@ -20,19 +20,6 @@
 #include "signal_file/text_io.hpp"
 #include "signal_file/write_signal_file.hpp"
 
-// What the runtime does that the engine does not do yet. The tests that hold the engine to it are
-// named here, and a name that begins with DISABLED_ is not run: drop the prefix once the engine
-// does it. Every other test in this file passes today and must keep passing.
-#define TIES_AWAY_FROM_ZERO TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort
-#define ZERO_WIDTHS ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites
-#define ZERO_WIDTHS_AS_SAMPLES ZeroWidthsWriteTheSameForSamples
-#define ZERO_WIDTH_TIES_AWAY_FROM_ZERO G0dRoundsTiesAwayFromZeroAsG16d
-#define BINARY_OCTAL_HEX BinaryOctalAndHexEditingWritesWhatGfortranWrites
-#define BINARY_OCTAL_HEX_AS_SAMPLES TheBitsOfSamplesWriteWhatGfortranWrites
-#define SCALE_FACTOR_BEFORE_WHAT_MAY_NOT_FOLLOW_IT AScaleFactorBeforeWhatMayNotFollowItIsRefusedAtThatColumn
-#define ZERO_WIDTHS_COUNT_AT_THEIR_LONGEST AZeroWidthCountsAtItsLongestWhereTheValuesAreNotKnown
-#define THE_WRITER_CHECKS_THE_SAMPLES TheWriterRefusesAScaleFactorOnlyWhereASampleWouldFail
-
 namespace signal_file {
 namespace {
 
@@ -169,30 +156,30 @@ TEST(RecordedForms, TiesRoundHalfToEvenUnderScaleFactors) {
 
 // F and G in the F form with d + k < 0 round a tie away from zero where the runtime's conversion
 // of the value, into a buffer the width sizes, is cut short (see the table's README).
-TEST(RecordedForms, TIES_AWAY_FROM_ZERO) {
+TEST(RecordedForms, TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort) {
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", false, Cases::without_g0d), 750);
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", true, Cases::without_g0d), 750);
 }
 
 // G0.d rounds its ties as G16.d does: away from zero where d + 12 > 16 and k <= -17.
-TEST(RecordedForms, ZERO_WIDTH_TIES_AWAY_FROM_ZERO) {
+TEST(RecordedForms, G0dRoundsTiesAwayFromZeroAsG16d) {
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", false, Cases::with_g0d), 20);
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", true, Cases::with_g0d), 20);
 }
 
-TEST(RecordedForms, ZERO_WIDTHS) {
+TEST(RecordedForms, ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites) {
   EXPECT_GT(expect_as_recorded("zero_widths.tsv", false), 3500);
   EXPECT_GT(expect_as_recorded("scale_factor_ties.tsv", false, Cases::with_g0d), 100);
 }
 
-TEST(RecordedForms, ZERO_WIDTHS_AS_SAMPLES) {
+TEST(RecordedForms, ZeroWidthsWriteTheSameForSamples) {
   EXPECT_GT(expect_as_recorded("zero_widths.tsv", true), 3000);
   EXPECT_GT(expect_as_recorded("scale_factor_ties.tsv", true, Cases::with_g0d), 100);
 }
 
-TEST(RecordedForms, BINARY_OCTAL_HEX) { EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", false), 2000); }
+TEST(RecordedForms, BinaryOctalAndHexEditingWritesWhatGfortranWrites) { EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", false), 2000); }
 
-TEST(RecordedForms, BINARY_OCTAL_HEX_AS_SAMPLES) { EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", true), 600); }
+TEST(RecordedForms, TheBitsOfSamplesWriteWhatGfortranWrites) { EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", true), 600); }
 
 // A scale factor outside -d < k < d + 2 is refused only for the values that G would write in its
 // E form: zero, NaN, the infinities and the values of its F form are written.
@@ -248,7 +235,7 @@ TEST(RecordedFormsDeathTest, EveryOtherRecordedRefusalEndsTheRunNamingTheColumn)
   EXPECT_GT(cases, 70);
 }
 
-TEST(RecordedFormsDeathTest, SCALE_FACTOR_BEFORE_WHAT_MAY_NOT_FOLLOW_IT) {
+TEST(RecordedFormsDeathTest, AScaleFactorBeforeWhatMayNotFollowItIsRefusedAtThatColumn) {
   int cases = 0;
   for (const testing::RecordedRefusal& refusal : recorded_refusals()) {
     if (!refuses_what_follows_a_scale_factor(refusal) || departs(refusal)) continue;
@@ -289,7 +276,7 @@ constexpr Longest longest_fields[]{
 
 // check_real_format does not know the values: a record of zero widths is measured as if each
 // field were the longest the descriptor can write for some real.
-TEST(RecordedFormsDeathTest, ZERO_WIDTHS_COUNT_AT_THEIR_LONGEST) {
+TEST(RecordedFormsDeathTest, AZeroWidthCountsAtItsLongestWhereTheValuesAreNotKnown) {
   for (const Longest& longest : longest_fields) {
     const std::int32_t fitting = 100'000 / longest.length;
     EXPECT_EXIT((check_real_format(longest.format, fitting), std::_Exit(0)), ::testing::ExitedWithCode(0), "^$")
@@ -326,7 +313,7 @@ void write_signal(const std::vector<float>& samples, std::string_view format) {
   std::_Exit(0);
 }
 
-TEST(RecordedFormsDeathTest, THE_WRITER_CHECKS_THE_SAMPLES) {
+TEST(RecordedFormsDeathTest, TheWriterRefusesAScaleFactorOnlyWhereASampleWouldFail) {
   const std::vector<RecordedWrite> cases_of_g = recorded("g_scale_factors.tsv");
   const InScratchDirectory in_scratch;
   int cases = 0;
