@@ -22,8 +22,8 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
 }  // namespace detail
 
 // Shows on the console which file is written in which format, then writes the file whole.
-// The data format is the requested one when it begins with "(" (it must then be valid for
-// 32-bit reals, or the run ends with status 1 before anything is shown), else "(8f9.3)".
+// The data format is the requested one when it begins with "(" (it must then be valid for the
+// samples as 32-bit reals, or the run ends with status 1 before anything is shown), else "(8f9.3)".
 template <std::size_t NameLength, std::int32_t CommentCapacity, std::size_t FormatLength, std::size_t TitleLength,
           std::int32_t SampleCapacity>
 void write_signal_file(const FixedText<NameLength>& file_name, const CommentList<CommentCapacity>& comments,
