@@ -227,10 +227,12 @@ std::int32_t g_trailing_blanks(const DataEdit& edit) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1), 0));
 }
 
-[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
+// trailing_blanks: g_trailing_blanks(edit), worked out once for a run.
+[[gnu::always_inline]] inline std::size_t edit_real_g(std::span<char> out, const DataEdit& edit, float value,
+                                                      std::int32_t trailing_blanks) {
   const std::int64_t places = g_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
-  return edit_real_f(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit));
+  return edit_real_f(out, g_f_form_edit(edit, places), value, trailing_blanks);
 }
 
 // G under kP with d + k < 0: in the F form GNU Fortran rounds from a decimal string of
@@ -306,7 +308,10 @@ auto with_editor_of(const DataEdit& edit, Use use) {
     case DataDescriptor::o:
     case DataDescriptor::z: break;  // these do no real editing and never come here
   }
-  return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
+  const std::int32_t trailing_blanks = g_trailing_blanks(edit);
+  return use([&edit, trailing_blanks](std::span<char> out, float value) {
+    return edit_real_g(out, edit, value, trailing_blanks);
+  });
 }
 
 }  // namespace
