@@ -160,6 +160,19 @@ TEST(DecimalDigits, RoundsHalfToEvenOnTheExactValue) {
   }
 }
 
+// Asked to, ties go away from zero instead; what is no tie rounds to nearest as before.
+TEST(DecimalDigits, RoundsTiesAwayFromZeroWhereAsked) {
+  const RoundingCase cases[] = {
+      {0.125f, 2, "13e0"},     {2.5f, 0, "3e1"},     {0.5f, 0, "1e1"},  {250.0f, -2, "3e3"}, {500.0f, -3, "1e4"},
+      {60250.0f, -2, "603e5"}, {-0.375f, 2, "38e0"}, {0.15f, 1, "2e0"}, {249.0f, -2, "2e3"}, {0.0004f, 3, "0"},
+  };
+  for (const RoundingCase& c : cases) {
+    DecimalDigits rounded;
+    fixed_digits(c.value, c.places, rounded, Ties::away_from_zero);
+    EXPECT_EQ(normalized(rounded), c.expected) << c.value << " places " << c.places;
+  }
+}
+
 TEST(DecimalDigits, GeneralPathHoldsEveryDigitOfTheExtremes) {
   DecimalDigits rounded;
   fixed_digits_general(from_parts(254, 0x7fffff), 3, rounded);

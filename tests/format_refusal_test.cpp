@@ -55,6 +55,19 @@ TEST(FormatRefusal, EveryRecordedRefusalIsFoundAsAFaultOfTheSameKind) {
   }
 }
 
+// B, O and Z write the bits of integers and reals; a text under them is refused, as GNU Fortran
+// writes something of it that is neither its characters nor its bits.
+TEST(FormatRefusal, BinaryOctalAndHexEditingSuitsIntegersAndRealsButNoText) {
+  using Kind = detail::TransferFault::Kind;
+  const Item items[]{std::int32_t{-1}, 1.5f, std::string_view("ab")};
+  for (const std::string_view format : {"(3b33)", "(3o12.4)", "(3z0)"}) {
+    const detail::TransferFault fault = check_transfer(format, detail::TransferItems(std::span<const Item>(items)));
+    EXPECT_EQ(fault.kind, Kind::unsuited_item) << format;
+    EXPECT_EQ(fault.item, 3u) << format;
+    EXPECT_EQ(fault.item_kind, Item::Kind::text) << format;
+  }
+}
+
 TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
   struct Case {
     std::string_view format;
@@ -68,13 +81,22 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(8f9                ", 5, "a period and a digit count were expected"},
       {"                    ", 1, "an opening parenthesis was expected"},
       {"(f9.3,'it''s)", 7, "a closing quote for the text that opens here was expected"},
-      {"(e12.4e0)", 8, "a positive exponent digit count was expected"},
+      {"(e12.4e)", 8, "a width was expected"},
+      {"(z4.5)", 5, "a minimum digit count no greater than the width was expected"},
+      {"(2bn,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+      {"(b)", 3, "a width was expected"},
+      {"(e0.0)", 5, "a positive digit count was expected for a width of 0"},
+      {"(g0e2)", 6, "a period and a digit count were expected"},
       {"(i3.5)", 5, "a minimum digit count no greater than the width was expected"},
       {"(2 x 9.3)", 7, "an edit descriptor that takes a count was expected after the count"},
       {"(10habc)", 4, "as many characters after H as its count were expected"},
       {"(f9.3,$)", 7, "an edit descriptor was expected"},
       {"(-f9.3)", 3, "the digits of a scale factor were expected"},
       {"(2sp,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+      {"(1p,2p i3)", 8,
+       "a comma, a slash, a closing parenthesis or an F, E, EN, ES, D or G edit descriptor was expected after the "
+       "scale factor"},
+      {"(1p", 4, "a comma or a closing parenthesis was expected"},
       {"(f9.3,1 0 0 0 0 1x)", 7,
        "a number of at most 100000 was expected, as a record holds at most 100000 characters"},
       {"(((((((((((((((((f9.3)))))))))))))))))", 17, "groups nested at most 16 deep were expected"},
@@ -100,7 +122,8 @@ TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   static detail::ParsedFormat parsed;
   for (const std::string_view format :
        {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
-        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))"}) {
+        "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))", "(1p/f9.3)", "(-1p)",
+        "(1p 2x,es9.2)", "(e0.3,d0.2,en0.1e0,es0.4e3,g0,g0.5,f0.0)", "(e11.2e0)"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }
@@ -115,7 +138,8 @@ TEST(FormatRefusalDeathTest, AFaultFoundByWalkingTheItemsComesBeforeAnyOutput) {
     ::dup2(fd, STDOUT_FILENO);
     formatted_write(Channel::console_output, "(f6.2/f6.2/i5)", {1.5f, 2.5f, 3.5f});
   };
-  EXPECT_EXIT(write_then_fault(), ::testing::ExitedWithCode(1), "for item 3 at column 12: an F, E, EN, ES, D or G");
+  EXPECT_EXIT(write_then_fault(), ::testing::ExitedWithCode(1),
+              "for item 3 at column 12: an F, E, EN, ES, D, G, B, O or Z");
   EXPECT_EQ(::lseek(fd, 0, SEEK_END), 0);
   ::close(fd);
   ::unlink(path);
@@ -128,7 +152,7 @@ TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) 
     std::string_view message;
   };
   constexpr Case refused[]{
-      {"(8i5)", 0, "invalid at column 3: an F, E, EN, ES, D or G edit descriptor was expected for a real"},
+      {"(8i5)", 0, "invalid at column 3: an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real"},
       {"(f9.3,i5)", 1, "invalid at column 7: an F, E"},
       {"(1x)", 3, "for item 1 at column 5: a data edit descriptor was expected"},
       {"(f9.3,2(/\"r\"))", 2, "for item 2 at column 15: a data edit descriptor was expected"},
@@ -136,7 +160,7 @@ TEST(CheckRealFormatDeathTest, RefusesWhatCouldFailForSomeRealAndWritesNothing) 
       {"(-4pe12.4)", 1, "for item 1 at column 5: a scale factor from -3P to 5P was expected"},
       {"(f9.3,:,i5)", 1, "invalid at column 9: an F, E"},
       {"(g10.0)", 1, "for item 1 at column 2: a scale factor of 1P was expected"},
-      {"(a)", 0, "an F, E, EN, ES, D or G edit descriptor was expected for a real"},
+      {"(a)", 0, "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real"},
       {"(f8.3", 0, "invalid at column 6: a comma or a closing parenthesis was expected"},
   };
   for (const Case& c : refused) {

@@ -58,16 +58,19 @@ std::string bits_of(const std::vector<float>& values) {
 
 // Every case of the table reads as GNU Fortran read it: the same bits, and a bad field or the
 // end of the file at the same item.
-TEST(FormattedRead, ReadsAsTheRecordedRuntime) {
-  std::ifstream table("data/fortran_input/records.tsv");
-  ASSERT_TRUE(table);
+std::size_t expect_as_recorded(const std::string& path) {
+  std::ifstream table(path);
+  EXPECT_TRUE(table) << path;
   std::size_t cases = 0;
   for (std::string line; std::getline(table, line);) {
     if (line.starts_with("#")) continue;
     const std::vector<std::string> fields = split(line, '\t');
-    ASSERT_EQ(fields.size(), 5u) << line;
+    if (fields.size() != 5u) {
+      ADD_FAILURE() << "not 5 columns: " << line;
+      continue;
+    }
     std::string records = testing::unescaped(fields[2]);
-    ASSERT_TRUE(records.ends_with('|')) << line;
+    EXPECT_TRUE(records.ends_with('|')) << line;
     records.pop_back();
     const Read result = read(fields[0], std::stoul(fields[1]), records + "\n");
     EXPECT_EQ(bits_of(result.values), fields[4]) << line;
@@ -81,7 +84,16 @@ TEST(FormattedRead, ReadsAsTheRecordedRuntime) {
     }
     ++cases;
   }
-  EXPECT_GT(cases, 100u);
+  return cases;
+}
+
+TEST(FormattedRead, ReadsAsTheRecordedRuntime) {
+  EXPECT_GT(expect_as_recorded("data/fortran_input/records.tsv"), 100u);
+}
+
+// B, O and Z read the bits of a real: blanks, a sign, digits of the base, at most 32 bits.
+TEST(FormattedRead, ReadsBinaryOctalAndHexFieldsAsTheRecordedRuntime) {
+  EXPECT_GT(expect_as_recorded("data/fortran_input/bits_records.tsv"), 40u);
 }
 
 struct FaultCase {
@@ -161,14 +173,16 @@ TEST(FormattedRead, RefusesRevertingToNoDataEditDescriptor) {
 // Only real edit descriptors of a positive width can read a sample.
 TEST(FormattedRead, RefusesFormatsThatCannotReadReals) {
   const std::pair<std::string_view, std::int32_t> cases[] = {
-      {"(8i9)", 3}, {"(f9.3,a)", 7}, {"(2(f9.3,l2))", 9}, {"(f0.3)", 2}, {"(3x,i0)", 5},
+      {"(8i9)", 3},   {"(f9.3,a)", 7}, {"(2(f9.3,l2))", 9}, {"(f0.3)", 2},
+      {"(3x,i0)", 5}, {"(z9,z0)", 5},  {"(e0.3)", 2},       {"(g0)", 2},
   };
   for (const auto& [format, column] : cases) {
     ParsedFormat parsed;
     ASSERT_FALSE(parse_format(format, parsed)) << format;
     EXPECT_EQ(real_input_fault(parsed).column, column) << format;
   }
-  for (const std::string_view format : {"(8f9.3)", "(e12.4e3,en10.2,es9.2,d10.3,g12.4,bz,tl3,t2)"}) {
+  for (const std::string_view format :
+       {"(8f9.3)", "(e12.4e3,en10.2,es9.2,d10.3,g12.4,bz,tl3,t2)", "(b33,o12.11,8z9)"}) {
     ParsedFormat parsed;
     ASSERT_FALSE(parse_format(format, parsed)) << format;
     EXPECT_FALSE(real_input_fault(parsed)) << format;

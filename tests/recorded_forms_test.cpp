@@ -20,19 +20,6 @@
 #include "signal_file/text_io.hpp"
 #include "signal_file/write_signal_file.hpp"
 
-// What the runtime does that the engine does not do yet. The tests that hold the engine to it are
-// named here, and a name that begins with DISABLED_ is not run: drop the prefix once the engine
-// does it. Every other test in this file passes today and must keep passing.
-#define TIES_AWAY_FROM_ZERO DISABLED_TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort
-#define ZERO_WIDTHS DISABLED_ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites
-#define ZERO_WIDTHS_AS_SAMPLES DISABLED_ZeroWidthsWriteTheSameForSamples
-#define ZERO_WIDTH_TIES_AWAY_FROM_ZERO DISABLED_G0dRoundsTiesAwayFromZeroAsG16d
-#define BINARY_OCTAL_HEX DISABLED_BinaryOctalAndHexEditingWritesWhatGfortranWrites
-#define BINARY_OCTAL_HEX_AS_SAMPLES DISABLED_TheBitsOfSamplesWriteWhatGfortranWrites
-#define SCALE_FACTOR_BEFORE_WHAT_MAY_NOT_FOLLOW_IT DISABLED_AScaleFactorBeforeWhatMayNotFollowItIsRefusedAtThatColumn
-#define ZERO_WIDTHS_COUNT_AT_THEIR_LONGEST DISABLED_AZeroWidthCountsAtItsLongestWhereTheValuesAreNotKnown
-#define THE_WRITER_CHECKS_THE_SAMPLES DISABLED_TheWriterRefusesAScaleFactorOnlyWhereASampleWouldFail
-
 namespace signal_file {
 namespace {
 
@@ -47,19 +34,34 @@ std::vector<RecordedWrite> recorded(std::string_view table) {
 }
 
 // Where the engine keeps to the standard and the runtime does not: "(A'ab')" and '(A"ab")' are an
-// A edit and a text, which the runtime leaves out.
+// A edit and a text, which the runtime leaves out. And where the runtime is wrong: its EN editing
+// is not correctly rounded (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
+// 9.99994610111475958152591905...E-41), as in formatted_write_test.cpp.
 struct Departure {
   std::string_view format;
+  std::string_view items;  // empty: whatever the items
   std::string_view expected;
 };
 constexpr Departure departures[]{
-    {"(a'ab')", "xyab\n"},
-    {"(a\"ab\")", "xyab\n"},
+    {"(a'ab')", "", "xyab\n"},
+    {"(a\"ab\")", "", "xyab\n"},
+    {"(en0.2)", "r:000116c2=1e-40", "100.00E-42\n"},
+    {"(en11.2e0)", "r:000116c2=1e-40", " 100.00E-42\n"},
+    {"(en0.5)", "r:65a96816=1e+23", "100.00000E+21\n"},
+    {"(en14.5e0)", "r:65a96816=1e+23", " 100.00000E+21\n"},
+    {"(-2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(-1p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(1p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(3p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(4p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
 };
 
 std::string expected_of(const RecordedWrite& recorded) {
   for (const Departure& departure : departures) {
-    if (recorded.format == departure.format) return std::string(departure.expected);
+    const bool items_match =
+        departure.items.empty() || recorded.line.find("\t" + std::string(departure.items) + "\t") != std::string::npos;
+    if (recorded.format == departure.format && items_match) return std::string(departure.expected);
   }
   return recorded.expected;
 }
@@ -154,30 +156,34 @@ TEST(RecordedForms, TiesRoundHalfToEvenUnderScaleFactors) {
 
 // F and G in the F form with d + k < 0 round a tie away from zero where the runtime's conversion
 // of the value, into a buffer the width sizes, is cut short (see the table's README).
-TEST(RecordedForms, TIES_AWAY_FROM_ZERO) {
+TEST(RecordedForms, TiesRoundAwayFromZeroWhereTheRuntimesConversionIsCutShort) {
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", false, Cases::without_g0d), 750);
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", true, Cases::without_g0d), 750);
 }
 
 // G0.d rounds its ties as G16.d does: away from zero where d + 12 > 16 and k <= -17.
-TEST(RecordedForms, ZERO_WIDTH_TIES_AWAY_FROM_ZERO) {
+TEST(RecordedForms, G0dRoundsTiesAwayFromZeroAsG16d) {
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", false, Cases::with_g0d), 20);
   EXPECT_GT(expect_as_recorded("scale_factor_ties_away.tsv", true, Cases::with_g0d), 20);
 }
 
-TEST(RecordedForms, ZERO_WIDTHS) {
+TEST(RecordedForms, ZeroWidthsAndExponentsOfNoDigitsWriteWhatGfortranWrites) {
   EXPECT_GT(expect_as_recorded("zero_widths.tsv", false), 3500);
   EXPECT_GT(expect_as_recorded("scale_factor_ties.tsv", false, Cases::with_g0d), 100);
 }
 
-TEST(RecordedForms, ZERO_WIDTHS_AS_SAMPLES) {
+TEST(RecordedForms, ZeroWidthsWriteTheSameForSamples) {
   EXPECT_GT(expect_as_recorded("zero_widths.tsv", true), 3000);
   EXPECT_GT(expect_as_recorded("scale_factor_ties.tsv", true, Cases::with_g0d), 100);
 }
 
-TEST(RecordedForms, BINARY_OCTAL_HEX) { EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", false), 2000); }
+TEST(RecordedForms, BinaryOctalAndHexEditingWritesWhatGfortranWrites) {
+  EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", false), 2000);
+}
 
-TEST(RecordedForms, BINARY_OCTAL_HEX_AS_SAMPLES) { EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", true), 600); }
+TEST(RecordedForms, TheBitsOfSamplesWriteWhatGfortranWrites) {
+  EXPECT_GT(expect_as_recorded("binary_octal_hex.tsv", true), 600);
+}
 
 // A scale factor outside -d < k < d + 2 is refused only for the values that G would write in its
 // E form: zero, NaN, the infinities and the values of its F form are written.
@@ -233,7 +239,7 @@ TEST(RecordedFormsDeathTest, EveryOtherRecordedRefusalEndsTheRunNamingTheColumn)
   EXPECT_GT(cases, 70);
 }
 
-TEST(RecordedFormsDeathTest, SCALE_FACTOR_BEFORE_WHAT_MAY_NOT_FOLLOW_IT) {
+TEST(RecordedFormsDeathTest, AScaleFactorBeforeWhatMayNotFollowItIsRefusedAtThatColumn) {
   int cases = 0;
   for (const testing::RecordedRefusal& refusal : recorded_refusals()) {
     if (!refuses_what_follows_a_scale_factor(refusal) || departs(refusal)) continue;
@@ -275,7 +281,7 @@ constexpr Longest longest_fields[]{
 
 // check_real_format does not know the values: a record of zero widths is measured as if each
 // field were the longest the descriptor can write for some real.
-TEST(RecordedFormsDeathTest, ZERO_WIDTHS_COUNT_AT_THEIR_LONGEST) {
+TEST(RecordedFormsDeathTest, AZeroWidthCountsAtItsLongestWhereTheValuesAreNotKnown) {
   for (const Longest& longest : longest_fields) {
     const std::int32_t fitting = 100'000 / longest.length;
     EXPECT_EXIT((check_real_format(longest.format, fitting), std::_Exit(0)), ::testing::ExitedWithCode(0), "^$")
@@ -312,7 +318,7 @@ void write_signal(const std::vector<float>& samples, std::string_view format) {
   std::_Exit(0);
 }
 
-TEST(RecordedFormsDeathTest, THE_WRITER_CHECKS_THE_SAMPLES) {
+TEST(RecordedFormsDeathTest, TheWriterRefusesAScaleFactorOnlyWhereASampleWouldFail) {
   const std::vector<RecordedWrite> cases_of_g = recorded("g_scale_factors.tsv");
   const InScratchDirectory in_scratch;
   int cases = 0;
@@ -327,6 +333,16 @@ TEST(RecordedFormsDeathTest, THE_WRITER_CHECKS_THE_SAMPLES) {
   EXPECT_GE(cases, 5);
   EXPECT_EXIT(write_signal({2.5f, 2.5f, 1e-5f}, "(-2p3g15.1)"), ::testing::ExitedWithCode(1),
               "for item 3 at column [0-9]+: a scale factor");
+}
+
+// Fields of width 0 are measured as the samples give them: 50000 fields "1." fill a record,
+// 50000 fields "10." would pass it.
+TEST(RecordedFormsDeathTest, TheWriterMeasuresFieldsOfWidthZeroAsTheSamplesGiveThem) {
+  const InScratchDirectory in_scratch;
+  EXPECT_EXIT(write_signal(std::vector<float>(50'000, 1.0f), "(50000f0.0)"), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EQ(test_files::file_contents("sig.dat").size(), 36 + 41 + 100'001);
+  EXPECT_EXIT(write_signal(std::vector<float>(50'000, 10.0f), "(50000f0.0)"), ::testing::ExitedWithCode(1),
+              "for item 33334 at column 7: a record of at most 100000 characters");
 }
 
 // Where a sample takes G's E form under a scale factor it forbids there, the writer refuses the

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -256,6 +257,32 @@ TEST_F(RoundTrip, EverySampleReadsBackAsTheDecimalWritten) {
   // The values and formats are such that most files read whole, and many fields hold every digit.
   EXPECT_LT(refused_for_asterisks, files / 2);
   EXPECT_GT(exact_checked, 100u);
+}
+
+// Under B, O and Z a signal file carries the exact bits of every sample, NaN payloads, signed
+// zeros and subnormals too.
+TEST_F(RoundTrip, BinaryOctalAndHexFieldsCarryEveryBitOfTheSamples) {
+  std::mt19937 random(20240611);
+  static SampleBuffer<200> samples;
+  static CommentList<1> comments;
+  const auto contents = std::make_unique<SignalFileContents>();
+  for (const std::string_view format : {"(8z9)", "(bz,8z9)", "(o12.11,z9)", "(2b33)", "(4(1x,z8.8))", "(z8.8/o11)"}) {
+    SCOPED_TRACE(format);
+    const std::int32_t count = 200;
+    for (std::int32_t i = 1; i <= count; ++i)
+      samples.at(i) = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    samples.at(1) = -0.0f;
+    samples.at(2) = std::numeric_limits<float>::denorm_min();
+    samples.at(3) = -std::numeric_limits<float>::infinity();
+    write_signal_file(FixedText<10>("rt.dat"), comments, 0, FixedText<20>(format), FixedText<35>("bits"), count, 0.5f,
+                      samples);
+    ASSERT_FALSE(read_signal_file("rt.dat", *contents));
+    ASSERT_EQ(contents->sample_count, count);
+    for (std::int32_t i = 1; i <= count; ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(contents->samples.at(i)), std::bit_cast<std::uint32_t>(samples.at(i)))
+          << "sample " << i;
+    }
+  }
 }
 
 }  // namespace

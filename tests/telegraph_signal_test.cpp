@@ -166,6 +166,27 @@ TEST(TelegraphSignal, ClockIntervalBelowOneIsImpossible) {
   }
 }
 
+// G under a scale factor that its E form forbids: the format is judged by the samples the
+// signal holds, so it is taken while every sample keeps the F form, and refused at the prompt
+// when the taper brings the last sample near zero.
+TEST(TelegraphSignal, AScaleFactorThatOnlyGsEFormForbidsIsJudgedByTheSamples) {
+  const ProgramRun kept = run({.clock_interval = "1", .amplitude = "2.5", .format = "(-2p3g15.1)"});
+  EXPECT_EQ(kept.exit_status, 0);
+  EXPECT_EQ(kept.standard_error, "");
+  EXPECT_EQ(kept.files.at("w.dat"),
+            records({title, "%   clock interval=     0.500sec, amp=     2.500  |",
+                     "         6(-2p3g15.1)              0.500|", "         2.             2.             2.    |",
+                     "         2.             2.             2.    |"}));
+
+  const ProgramRun refused = run({.clock_interval = "1", .amplitude = "2.5", .taper = "y", .format = "(-2p3g15.1)"});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.standard_output, whole_dialog);
+  EXPECT_EQ(refused.standard_error, program +
+                                        ": the format \"(-2p3g15.1)\" is invalid for item 6 at column 6: a "
+                                        "scale factor from 0P to 2P was expected for this digit count.\n");
+  EXPECT_TRUE(refused.files.empty());
+}
+
 TEST(TelegraphSignal, SameAnswersGiveTheSameFileInEveryRun) {
   const Answers answers{.n = "2000", .clock_interval = "2"};
   const ProgramRun first = run(answers);

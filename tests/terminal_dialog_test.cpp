@@ -110,7 +110,7 @@ const std::vector<Refusal>& refusals() {
        "telegraph_signal",
        6,
        {"(8i9)"},
-       R"x(the format "(8i9)" is invalid at column 3: an F, E, EN, ES, D or G edit descriptor was expected for a )x"
+       R"x(the format "(8i9)" is invalid at column 3: an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a )x"
        "real."},
       {"table_motion_not_a_whole_number",
        "table_motion_signal",

@@ -62,6 +62,9 @@ TEST(TransferAsterisks, AreCountedWhereverTheFieldsAreWritten) {
       {"(f2.1,e9.2e1,f5.1)", {nan, 1e20f, 1.0f}, {}, 2, 1},
       {"(i2,f4.1,a3)", {}, {Item(123), Item(1.0f), Item(std::string_view("abcd"))}, 1, 1},
       {"(i3,f3.0)", {}, {Item(5), Item(1000.0f)}, 1, 2},
+      // The bits of 1.5 take eight hexadecimal digits, those of 0 one.
+      {"(z7,z8)", {1.5f, 0.0f, 1.5f, 1.5f}, {}, 2, 1},
+      {"(e0.2e1,g0.3)", {1e20f, 1.0f, 1.0f}, {}, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " over " + std::to_string(c.items.empty() ? c.reals.size() : c.items.size()));

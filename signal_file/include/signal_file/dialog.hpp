@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "signal_file/limits.hpp"
@@ -46,10 +47,10 @@ void ask_file_name(std::string_view prompt, FixedText<file_name_length>& file_na
 // "(a20)", warning where the writer takes the reply otherwise than it was typed: a reply that
 // does not begin with "(" gives the default format (an empty or blank one, the way to ask for
 // it, without a warning), and a longer one is cut to format_length characters. A format that
-// the writer would refuse for the signal (requested_format_refusal) is refused here; the refusal
-// of a cut format says that it was cut.
+// the writer would refuse for the first sample_count of the samples (requested_format_refusal)
+// is refused here; the refusal of a cut format says that it was cut.
 void ask_format(std::string_view prompt, FixedText<format_length>& requested_format, std::int32_t comment_count,
-                std::int32_t sample_count);
+                std::int32_t sample_count, std::span<const float> samples);
 
 // Asks "Done. Another signal? (y/n)": true when the reply's first character is a lower-case y.
 // End of input here ends the run in order.

@@ -53,12 +53,18 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
 // Ends the run with status 1 unless the format is valid for the `count` samples of a signal file:
 // every data edit descriptor suits a 32-bit float and, when count >= 1, there is at least one. As
 // the values are not known, a scale factor that an E, D or G edit forbids for some finite real is
-// refused too, and records are measured with the longest F0.d fields. After the `bytes_before`
-// bytes that the file holds before the samples, their records may make it max_transfer_bytes
-// long. Nothing is written.
+// refused too, and a field of width 0 counts at the longest that any real gives. After the
+// `bytes_before` bytes that the file holds before the samples, their records may make it
+// max_transfer_bytes long. Nothing is written.
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
 // As check_real_format, but the run goes on: why the format is refused, or an empty sentence.
 Sentence real_format_refusal(std::string_view format, std::int32_t count, std::uint64_t bytes_before = 0);
+
+// The same checks for the samples themselves, as the signal-file writer makes them before it
+// shows or writes anything: a scale factor is refused only where the edit of a sample forbids it
+// for that sample, and records are measured with the fields the samples give.
+void check_real_format(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before = 0);
+Sentence real_format_refusal(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before = 0);
 
 // One transfer into the text target: positions after the output are blank, and output longer
 // than the target keeps the characters that fit. The target is one record: a format that would

@@ -25,16 +25,16 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
 // The data format of a requested format that does not begin with "(".
 inline constexpr std::string_view default_data_format = "(8f9.3)";
 
-// Why write_signal_file would refuse the requested format for a signal of sample_count samples
-// after comment_count comment lines: one that begins with "(" and is not valid for 32-bit reals,
-// or whose file would pass max_transfer_bytes. Empty when the writer takes it; a reply that does
-// not begin with "(" is never refused, as the default stands in for it.
+// Why write_signal_file would refuse the requested format for the first sample_count samples
+// after comment_count comment lines: one that begins with "(" and is not valid for these samples
+// as 32-bit reals, or whose file would pass max_transfer_bytes. Empty when the writer takes it; a
+// reply that does not begin with "(" is never refused, as the default stands in for it.
 Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
-                                  std::int32_t sample_count);
+                                  std::int32_t sample_count, std::span<const float> samples);
 
 // Shows on the console which file is written in which format, then writes the file whole.
-// The data format is the requested one when it begins with "(" (it must then be valid for
-// 32-bit reals, or the run ends with status 1 before anything is shown), else "(8f9.3)".
+// The data format is the requested one when it begins with "(" (it must then be valid for the
+// samples as 32-bit reals, or the run ends with status 1 before anything is shown), else "(8f9.3)".
 template <std::size_t NameLength, std::int32_t CommentCapacity, std::size_t FormatLength, std::size_t TitleLength,
           std::int32_t SampleCapacity>
 void write_signal_file(const FixedText<NameLength>& file_name, const CommentList<CommentCapacity>& comments,

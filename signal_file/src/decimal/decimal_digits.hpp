@@ -1,6 +1,6 @@
 #pragma once
-// Decimal conversion of a 32-bit float's magnitude, correctly rounded (to nearest, ties to even)
-// from its exact binary value. The field layout of the edit descriptors builds on this.
+// Decimal conversion of a 32-bit float's magnitude, correctly rounded (to nearest, ties to even
+// unless asked otherwise) from its exact binary value. The field layout of the edit descriptors builds on this.
 
 #include <array>
 #include <cstdint>
@@ -20,12 +20,15 @@ struct DecimalDigits {
   int exponent = 0;
 };
 
+// How an exact tie rounds: to the even neighbour, or away from zero.
+enum class Ties : std::uint8_t { to_even, away_from_zero };
+
 // Two ways to convert, giving the same value wherever both apply. The fast one works in
 // integer arithmetic on the significand and returns false where that would not fit (many
 // digits, huge or tiny magnitudes); the general one rounds the exact decimal expansion that
 // std::to_chars writes. The fast one may hold trailing zeros within count. value is finite.
 bool fixed_digits_fast(float value, std::int32_t fraction_digits, DecimalDigits& rounded);
-void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded);
+void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded, Ties ties = Ties::to_even);
 bool scientific_digits_fast(float value, std::int32_t significant, DecimalDigits& rounded);
 void scientific_digits_general(float value, std::int32_t significant, DecimalDigits& rounded);
 
@@ -68,9 +71,12 @@ bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::u
   return true;
 }
 
-// |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative).
-inline void fixed_digits(float value, std::int32_t fraction_digits, DecimalDigits& rounded) {
-  if (!fixed_digits_fast(value, fraction_digits, rounded)) fixed_digits_general(value, fraction_digits, rounded);
+// |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative). Only
+// the general conversion rounds ties away from zero.
+inline void fixed_digits(float value, std::int32_t fraction_digits, DecimalDigits& rounded, Ties ties = Ties::to_even) {
+  if (ties == Ties::away_from_zero || !fixed_digits_fast(value, fraction_digits, rounded)) {
+    fixed_digits_general(value, fraction_digits, rounded, ties);
+  }
 }
 
 // |value| rounded to `significant` (>= 1) significant digits; zero gives count = 0.

@@ -35,8 +35,8 @@ void exact_digits(float value, DecimalDigits& exact) {
   if (exact.count == 0) exact.exponent = 0;
 }
 
-// Keeps the first `kept` significant digits, rounding half to even; kept < 0 gives zero.
-void round_to(DecimalDigits& digits, std::int64_t kept) {
+// Keeps the first `kept` significant digits, rounding to nearest, ties as asked; kept < 0 gives zero.
+void round_to(DecimalDigits& digits, std::int64_t kept, Ties ties) {
   if (digits.count <= kept) return;
   if (kept < 0) {
     digits.count = 0;
@@ -49,7 +49,7 @@ void round_to(DecimalDigits& digits, std::int64_t kept) {
   const bool tie = next == '5' && digits.count == keep + 1;
   const bool previous_odd = keep > 0 && (at(keep - 1) - '0') % 2 != 0;
   digits.count = keep;
-  if (next < '5' || (tie && !previous_odd)) {
+  if (next < '5' || (tie && !previous_odd && ties == Ties::to_even)) {
     if (keep == 0) digits.exponent = 0;
     return;
   }
@@ -67,14 +67,14 @@ void round_to(DecimalDigits& digits, std::int64_t kept) {
 
 }  // namespace
 
-void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded) {
+void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded, Ties ties) {
   exact_digits(value, rounded);
-  if (rounded.count != 0) round_to(rounded, std::int64_t{rounded.exponent} + fraction_digits);
+  if (rounded.count != 0) round_to(rounded, std::int64_t{rounded.exponent} + fraction_digits, ties);
 }
 
 void scientific_digits_general(float value, std::int32_t significant, DecimalDigits& rounded) {
   exact_digits(value, rounded);
-  round_to(rounded, significant);
+  round_to(rounded, significant, Ties::to_even);
 }
 
 }  // namespace signal_file::detail

@@ -45,15 +45,17 @@ constexpr std::int32_t max_short_fraction = 19;
 
 // The general ways are kept out of line so that the short path stays a light function.
 [[gnu::noinline]] EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
-                                                  std::int32_t trailing_blanks) {
+                                                  std::int32_t trailing_blanks, Ties ties = Ties::to_even) {
   DecimalDigits digits;
-  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits);
+  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits, ties);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
   const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
   field.integer_length = std::max<std::int64_t>(point, 0);
   field.first = point - field.integer_length;
   field.fraction_length = edit.digits;
   field.trailing_blanks = trailing_blanks;
+  // G0.d's F form drops the optional 0 only to keep within 16 characters; F0.d drops it always.
+  if (edit.descriptor == DataDescriptor::g) field.optional_zero_within = max_minimal_field_with_optional_zero;
   return write_real_field(out, edit.width, field);
 }
 
@@ -73,6 +75,30 @@ constexpr std::int32_t max_short_fraction = 19;
   return edit_real_f_general(out, edit, value, trailing_blanks);
 }
 
+// Under kP with d + k < 0, GNU Fortran rounds F fields from a decimal string of its own, which
+// it cuts short where |value| has more digits before the point than the width: an exact tie
+// (a whole number here, as it falls on a multiple of 10^-(d+k) >= 10) then rounds away from zero.
+bool f_tie_cut_short(const DataEdit& edit, float value) {
+  DecimalDigits whole;
+  fixed_digits(value, 0, whole);
+  return std::max(whole.exponent, 1) > edit.width;
+}
+
+[[gnu::noinline]] EditedField edit_real_f_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
+  return edit_real_f_general(out, edit, value, 0, f_tie_cut_short(edit, value) ? Ties::away_from_zero : Ties::to_even);
+}
+
+// Writes a field of E, D, ES, EN or G's E form with its exponent, or asterisks where the
+// exponent has more digits than its Ee allows.
+EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char letter, std::int32_t exponent,
+                                 RealField& field) {
+  const bool zero_width = edit.width == 0;
+  if (!exponent_part(letter, exponent, edit.exponent_digits, zero_width, field.exponent)) {
+    return zero_width ? write_minimal_field_asterisks(out, field) : write_asterisks(out, edit.width);
+  }
+  return write_real_field(out, edit.width, field);
+}
+
 [[gnu::noinline]] EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
                                                   std::int32_t significant, std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
@@ -82,10 +108,8 @@ constexpr std::int32_t max_short_fraction = 19;
   field.integer_length = std::max(k, 0);
   field.first = std::min(k, 0);
   field.fraction_length = fraction_length;
-  if (!exponent_part(letter, digits.count == 0 ? 0 : digits.exponent - k, edit.exponent_digits, field.exponent)) {
-    return write_asterisks(out, edit.width);
-  }
-  return write_real_field(out, edit.width, field);
+  field.optional_zero_within = max_minimal_field_with_optional_zero;
+  return write_exponent_field(out, edit, letter, digits.count == 0 ? 0 : digits.exponent - k, field);
 }
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
@@ -102,7 +126,7 @@ constexpr std::int32_t max_short_fraction = 19;
   Exponent part;
   if (edit.width > 0 && fraction_length <= max_short_fraction &&
       scientific_integer_fast(value, significant, n, exponent) &&
-      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, part) &&
+      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, false, part) &&
       write_short_real_field(out, edit.width,
                              {.sign = sign_of(value, edit.plus_sign),
                               .digits = n,
@@ -131,8 +155,7 @@ constexpr std::int32_t max_short_fraction = 19;
   field.fraction_length = edit.digits;
   const std::int32_t exponent =
       digits.count == 0 ? 0 : digits.exponent - static_cast<std::int32_t>(field.integer_length);
-  if (!exponent_part('E', exponent, edit.exponent_digits, field.exponent)) return write_asterisks(out, edit.width);
-  return write_real_field(out, edit.width, field);
+  return write_exponent_field(out, edit, 'E', exponent, field);
 }
 
 // Powers of ten as the runtime forms them: repeated float multiplication.
@@ -193,18 +216,53 @@ std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_place
 
 namespace {
 
-// G's F form: F editing without the scale factor, in the width less the blanks that take the
-// exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
-[[gnu::always_inline]] inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value) {
-  const std::int64_t places = g_places(edit, value);
-  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
-  const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
+// G's F form: F editing without the scale factor and with `places` digits after the point, in
+// the width less the blanks that take the exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
+DataEdit g_f_form_edit(const DataEdit& edit, std::int64_t places) {
   DataEdit fixed = edit;
   fixed.scale = 0;
   fixed.digits = static_cast<std::int32_t>(places);
-  return edit_real_f(out, fixed, value,
-                     static_cast<std::int32_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1)));
+  return fixed;
 }
+
+// None in G0.d's field, which has no blanks.
+std::int32_t g_trailing_blanks(const DataEdit& edit) {
+  const std::int64_t blanks = edit.exponent_digits <= 0 ? 4 : std::int64_t{edit.exponent_digits} + 2;
+  return static_cast<std::int32_t>(
+      std::max<std::int64_t>(std::min<std::int64_t>(blanks, std::int64_t{edit.width} - 1), 0));
+}
+
+// trailing_blanks: g_trailing_blanks(edit), worked out once for a run.
+[[gnu::always_inline]] inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value,
+                                                      std::int32_t trailing_blanks) {
+  const std::int64_t places = g_places(edit, value);
+  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
+  return edit_real_f(out, g_f_form_edit(edit, places), value, trailing_blanks);
+}
+
+// G under kP with d + k < 0: in the F form GNU Fortran rounds from a decimal string of
+// d - e + 12 places (e the digits before the point), cut short where that string is longer than
+// its buffer of w + 3 + max(d + k + 12, 0) characters, and an exact tie then rounds away from
+// zero. G0.d does so as G16.d. Only the E form uses k, and k forbids it here, so it is never
+// taken for a finite value.
+bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
+  constexpr std::int64_t g0_buffer_width = 16;
+  const std::int64_t d = edit.digits;
+  const std::int64_t e = d - places;
+  const std::int64_t guard_places = std::max<std::int64_t>(d + edit.scale + 12, 0);
+  const std::int64_t width = edit.width == 0 ? g0_buffer_width : edit.width;
+  return std::max<std::int64_t>(e, 1) + d - e + 15 > width + 3 + guard_places;
+}
+
+[[gnu::noinline]] EditedField edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
+  const std::int64_t places = g_places(edit, value);
+  if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
+  const Ties ties = g_tie_cut_short(edit, places) ? Ties::away_from_zero : Ties::to_even;
+  return edit_real_f_general(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit), ties);
+}
+
+// F and G round ties by the rules above under kP with d + k < 0; F0.d never cuts them short.
+bool scaled_below_its_digits(const DataEdit& edit) { return std::int64_t{edit.digits} + edit.scale < 0; }
 
 }  // namespace
 
@@ -228,6 +286,9 @@ template <typename Use>
 auto with_editor_of(const DataEdit& edit, Use use) {
   switch (edit.descriptor) {
     case DataDescriptor::f:
+      if (scaled_below_its_digits(edit) && edit.width > 0) {
+        return use([&edit](std::span<char> out, float value) { return edit_real_f_scaled_down(out, edit, value); });
+      }
       return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
     case DataDescriptor::e:
       return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'E'); });
@@ -241,11 +302,21 @@ auto with_editor_of(const DataEdit& edit, Use use) {
     case DataDescriptor::en:
       return use([&edit](std::span<char> out, float value) { return edit_real_en(out, edit, value); });
     case DataDescriptor::g:
+      if (scaled_below_its_digits(edit)) {
+        return use([&edit](std::span<char> out, float value) { return edit_real_g_scaled_down(out, edit, value); });
+      }
+      break;
     case DataDescriptor::i:
     case DataDescriptor::l:
-    case DataDescriptor::a: break;  // G; the others edit no real and never come here
+    case DataDescriptor::a:
+    case DataDescriptor::b:
+    case DataDescriptor::o:
+    case DataDescriptor::z: break;  // these do no real editing and never come here
   }
-  return use([&edit](std::span<char> out, float value) { return edit_real_g(out, edit, value); });
+  const std::int32_t trailing_blanks = g_trailing_blanks(edit);
+  return use([&edit, trailing_blanks](std::span<char> out, float value) {
+    return edit_real_g(out, edit, value, trailing_blanks);
+  });
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Output editing of a text under A and Aw (and Gw.d, which edits texts as Aw).
+// Output editing of a text under A and Aw (and Gw.d, which edits texts as Aw, and G0 as A).
 
 #include <cstddef>
 #include <span>
@@ -9,9 +9,9 @@
 
 namespace signal_file::detail {
 
-// The length of the field: w, or the text's length under A without w.
+// The length of the field: w, or the text's length under A without w and under G0.
 inline std::size_t text_field_length(const DataEdit& edit, std::string_view text) {
-  return edit.width == width_of_text ? text.size() : static_cast<std::size_t>(edit.width);
+  return edit.width <= 0 ? text.size() : static_cast<std::size_t>(edit.width);
 }
 
 // Writes the field into out and returns its length, text_field_length: the text's first

@@ -37,18 +37,24 @@ char* put_digits(char* p, const DecimalDigits& digits, std::int64_t from, std::i
 
 }  // namespace
 
-bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, Exponent& part) {
+bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, bool zero_width, Exponent& part) {
   const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
   part = {letter, exponent, exponent_digits};
-  if (exponent_digits == 0) {
+  if (exponent_digits == exponent_digits_not_given && !zero_width) {
     if (magnitude > 999) return false;
     part.digits = magnitude > 99 ? 3 : 2;
     if (magnitude > 99) part.letter = '\0';
     return true;
   }
-  std::int32_t limit = 1;
-  for (std::int32_t i = 0; i < exponent_digits && limit <= magnitude; ++i) limit *= 10;
-  return magnitude < limit;
+  if (zero_width && exponent == 0) {
+    part.digits = 0;
+    return true;
+  }
+  std::int32_t needed = 1;
+  for (std::int32_t rest = magnitude / 10; rest > 0; rest /= 10) ++needed;
+  if (exponent_digits > 0) return needed <= exponent_digits;
+  part.digits = needed;
+  return true;
 }
 
 EditedField write_asterisks(std::span<char> out, std::int32_t width) {
@@ -67,13 +73,27 @@ std::size_t write_right_justified(std::span<char> out, std::int32_t width, std::
   return length;
 }
 
-EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field) {
-  const bool has_digits = field.integer_length + field.fraction_length > 0;
+namespace {
+
+struct FieldLength {
+  std::int64_t length;
+  bool leading_zero;  // the optional 0 before the point, counted in length
+};
+
+FieldLength field_length(std::int32_t width, const RealField& field) {
   // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
   std::int64_t length = (field.sign != '\0') + field.integer_length + 1 + field.fraction_length + field.trailing_blanks;
   length += exponent_length(field.exponent);
-  const bool leading_zero = field.integer_length == 0 && (width == 0 ? field.fraction_length == 0 : length < width);
-  length += leading_zero;
+  const bool room = width == 0 ? field.fraction_length == 0 || length < field.optional_zero_within : length < width;
+  const bool leading_zero = field.integer_length == 0 && room;
+  return {length + leading_zero, leading_zero};
+}
+
+}  // namespace
+
+EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field) {
+  const bool has_digits = field.integer_length + field.fraction_length > 0;
+  const auto [length, leading_zero] = field_length(width, field);
   if (width > 0 && length > width) return write_asterisks(out, width);
   if (!has_digits && !leading_zero) return write_asterisks(out, width);
   const std::int64_t total = width > 0 ? width : length;
@@ -91,6 +111,11 @@ EditedField write_real_field(std::span<char> out, std::int32_t width, const Real
   put_exponent_before(p, field.exponent);
   put_fill(p, ' ', field.trailing_blanks);
   return {static_cast<std::size_t>(total)};
+}
+
+EditedField write_minimal_field_asterisks(std::span<char> out, const RealField& field) {
+  const FieldLength whole = field_length(0, field);
+  return write_asterisks(out, static_cast<std::int32_t>(whole.length - 1 - exponent_length(field.exponent)));
 }
 
 }  // namespace signal_file::detail

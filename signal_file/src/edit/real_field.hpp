@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "data_edit.hpp"
 #include "decimal_digits.hpp"
 #include "edited_field.hpp"
 
@@ -22,10 +23,16 @@ struct Exponent {
   std::int32_t digits = 0;  // 0: the field has no exponent
 };
 
-// The exponent part for a value: letter, sign and two digits when exponent_digits is 0 (three
-// digits and no letter beyond 99), else letter, sign and exponent_digits digits. False when the
-// exponent has more digits than that.
-bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, Exponent& part);
+// The exponent part for a value under Ee (exponent_digits, exponent_digits_not_given without
+// it): letter, sign and e digits; without Ee, letter, sign and two digits (three and no letter
+// beyond 99); under E0, and in a field of width 0 without Ee, letter, sign and as many digits as
+// the exponent needs. A field of width 0 leaves an exponent of 0 out. False when the exponent has
+// more digits than e; part then holds e digits, for the length of the field.
+bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, bool zero_width, Exponent& part);
+
+// In a field of width 0 of E, D and G, the optional 0 before the point is written only where the
+// field with it has at most this many characters, as GNU Fortran does.
+inline constexpr std::int64_t max_minimal_field_with_optional_zero = 16;
 
 // The field's digits are positions [first, first + integer_length + fraction_length) of the
 // rounded digits, the point following the integer ones; positions outside the digits are 0.
@@ -37,6 +44,9 @@ struct RealField {
   std::int64_t fraction_length = 0;
   Exponent exponent{};
   std::int64_t trailing_blanks = 0;  // after the number, inside the width (G's F form)
+  // Of a field of width 0: the longest it may be with the optional 0 before the point; with 0,
+  // that 0 is written only where no digit follows the point (F0.d).
+  std::int64_t optional_zero_within = 0;
 };
 
 // A field whose rounded digits are one integer: the point comes before its last
@@ -58,9 +68,14 @@ inline char sign_of(float value, bool plus_sign) {
 }
 
 // Writes the field into out, width characters (asterisks if it does not fit; width 0: as few
-// as the number needs, the "0" before the point only when no digit follows it), and returns
+// as the number needs, the "0" before the point as optional_zero_within says), and returns
 // its length; 0 when out is too short for it.
 EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field);
+
+// For a field of width 0 whose exponent has more digits than its Ee allows: an asterisk for
+// each character of the field but its point and exponent, as GNU Fortran writes it. Its length
+// is 0 when out is too short.
+EditedField write_minimal_field_asterisks(std::span<char> out, const RealField& field);
 
 // Fills width characters of out with asterisks.
 EditedField write_asterisks(std::span<char> out, std::int32_t width);

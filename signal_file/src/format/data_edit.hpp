@@ -7,19 +7,30 @@
 
 namespace signal_file::detail {
 
-enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a };
+enum class DataDescriptor : std::uint8_t { i, f, e, en, es, d, g, l, a, b, o, z };
+
+// B, O and Z write the 32 bits of an integer or a real as a binary, octal or hexadecimal number.
+constexpr bool edits_bits(DataDescriptor descriptor) {
+  return descriptor == DataDescriptor::b || descriptor == DataDescriptor::o || descriptor == DataDescriptor::z;
+}
+
+// Ew.d without Ee.
+inline constexpr std::int32_t exponent_digits_not_given = -1;
 
 struct DataEdit {
   DataDescriptor descriptor = DataDescriptor::i;
-  std::int32_t width = 0;            // w; 0 for the minimal fields of I0 and F0.d; -1 for A without w
-  std::int32_t digits = -1;          // d, or m of Iw.m; -1 when not given
-  std::int32_t exponent_digits = 0;  // e of Ew.dEe; 0 when not given
-  std::int32_t scale = 0;            // k of the kP in force
-  bool plus_sign = false;            // SP in force
-  bool blank_zero = false;           // BZ in force: input only
+  std::int32_t width = 0;    // w; 0 for a minimal field (I0, F0.d, E0.d, G0 ...); -1 for A without w
+  std::int32_t digits = -1;  // d, or m of Iw.m, Bw.m, Ow.m and Zw.m; -1 when not given
+  std::int32_t exponent_digits = exponent_digits_not_given;  // e of Ew.dEe, which may be 0
+  std::int32_t scale = 0;                                    // k of the kP in force
+  bool plus_sign = false;                                    // SP in force
+  bool blank_zero = false;                                   // BZ in force: input only
 };
 
 // A without w takes the length of its text.
 inline constexpr std::int32_t width_of_text = -1;
+
+// G0 edits a real as G0.9, as GNU Fortran does; its digit count means nothing to other items.
+inline constexpr std::int32_t g0_digits = 9;
 
 }  // namespace signal_file::detail

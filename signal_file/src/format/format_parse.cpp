@@ -133,14 +133,14 @@ class Parser {
     if (letter == 'P') {
       ++pos_;
       if (!has_count) return failed(letter_column, "a scale factor before P was expected");
-      return add(node_of(NodeKind::scale, start, negative ? -count : count));
+      return add(node_of(NodeKind::scale, start, negative ? -count : count)) && scale_factor_followed_well();
     }
     if (has_sign) return failed(letter_column, "P after a signed scale factor was expected");
     if (has_count && count == 0)
       return failed(start, "a positive repeat count or a scale factor before P was expected");
 
     const bool repeatable = letter == '(' || letter == '/' || letter == 'X' || letter == 'H' ||
-                            std::string_view("IFEDGLA").find(letter) != std::string_view::npos;
+                            std::string_view("IFEDGLABOZ").find(letter) != std::string_view::npos;
     if (has_count && !repeatable) {
       return failed(letter_column, "an edit descriptor that takes a count was expected after the count");
     }
@@ -162,14 +162,32 @@ class Parser {
         return add(node_of(plus ? NodeKind::sign_plus : NodeKind::sign_default, start));
       }
       case 'B':
-        // BN and BZ only concern input.
-        if (next_is('N')) return add(node_of(NodeKind::blank_null, start));
-        if (next_is('Z')) return add(node_of(NodeKind::blank_zero, start));
-        return failed(column(), "BN or BZ was expected");
+        // BN and BZ, which only concern input; else binary editing.
+        if (peek() == 'N' || peek() == 'Z') {
+          if (has_count)
+            return failed(letter_column, "an edit descriptor that takes a count was expected after the count");
+          const NodeKind kind = peek() == 'N' ? NodeKind::blank_null : NodeKind::blank_zero;
+          ++pos_;
+          return add(node_of(kind, start));
+        }
+        break;
       default: break;
     }
     if (repeatable) return parse_data(letter, letter_column, count);
     return failed(letter_column, "an edit descriptor was expected");
+  }
+
+  // Without a comma, a scale factor may be followed only by the F, E, EN, ES, D or G edit it
+  // scales, a slash, a colon or the closing parenthesis; as GNU Fortran does, also by a repeat
+  // count, whatever the count repeats.
+  bool scale_factor_followed_well() {
+    const char next = peek();
+    if (next == '\0' || std::string_view(",)/:FEDG").find(next) != std::string_view::npos || is_digit(next)) {
+      return true;  // at the end, the list names what it lacks
+    }
+    return failed(column(),
+                  "a comma, a slash, a closing parenthesis or an F, E, EN, ES, D or G edit descriptor "
+                  "was expected after the scale factor");
   }
 
   bool parse_group(std::size_t depth, std::int32_t start, std::int32_t count) {
@@ -240,69 +258,67 @@ class Parser {
 
   bool parse_data(char letter, std::int32_t letter_column, std::int32_t count) {
     FormatNode node = node_of(NodeKind::data, letter_column, count);
-    bool positive_width = true;
-    bool takes_digits = true;
-    bool takes_exponent = false;
     switch (letter) {
-      case 'I':
-        node.descriptor = DataDescriptor::i;
-        positive_width = false;
-        takes_digits = false;
-        break;
-      case 'F':
-        node.descriptor = DataDescriptor::f;
-        positive_width = false;
-        break;
+      case 'I': node.descriptor = DataDescriptor::i; break;
+      case 'F': node.descriptor = DataDescriptor::f; break;
       case 'E':
         node.descriptor = next_is('N') ? DataDescriptor::en : next_is('S') ? DataDescriptor::es : DataDescriptor::e;
-        takes_exponent = true;
         break;
       case 'D': node.descriptor = DataDescriptor::d; break;
-      case 'G':
-        node.descriptor = DataDescriptor::g;
-        takes_exponent = true;
-        break;
-      case 'L':
-        node.descriptor = DataDescriptor::l;
-        takes_digits = false;
-        break;
+      case 'G': node.descriptor = DataDescriptor::g; break;
+      case 'L': node.descriptor = DataDescriptor::l; break;
+      case 'B': node.descriptor = DataDescriptor::b; break;
+      case 'O': node.descriptor = DataDescriptor::o; break;
+      case 'Z': node.descriptor = DataDescriptor::z; break;
       default:
         node.descriptor = DataDescriptor::a;
-        takes_digits = false;
         if (!is_digit(peek())) {
           node.width = width_of_text;
           return add(node);
         }
         break;
     }
-    const bool width_read = positive_width ? positive_number(node.width, "a positive width was expected")
-                                           : number(node.width, "a width was expected");
+    const DataDescriptor descriptor = node.descriptor;
+    const bool width_read = descriptor == DataDescriptor::l || descriptor == DataDescriptor::a
+                                ? positive_number(node.width, "a positive width was expected")
+                                : number(node.width, "a width was expected");
     if (!width_read) return false;
-    if (node.descriptor == DataDescriptor::i) {
-      if (next_is('.')) {
-        const std::int32_t digits_column = column();
-        if (!number(node.digits, "a minimum digit count was expected")) return false;
-        if (node.width > 0 && node.digits > node.width) {
-          return failed(digits_column, "a minimum digit count no greater than the width was expected");
-        }
-      }
+    if (descriptor == DataDescriptor::i || edits_bits(descriptor)) return minimum_digits(node) && add(node);
+    if (descriptor == DataDescriptor::l || descriptor == DataDescriptor::a) return add(node);
+    if (descriptor == DataDescriptor::g && node.width == 0 && peek() != '.') {
+      node.digits = g0_digits;
       return add(node);
     }
-    if (takes_digits) {
-      if (!next_is('.')) return failed(column(), "a period and a digit count were expected");
-      if (!number(node.digits, "a digit count was expected")) return false;
-      if (takes_exponent && peek() == 'E' && pos_ + 1 < text_.size()) {
-        // E followed by a digit is the exponent width; otherwise it begins the next item.
-        const std::size_t after = pos_;
-        ++pos_;
-        if (is_digit(peek())) {
-          if (!positive_number(node.exponent_digits, "a positive exponent digit count was expected")) return false;
-        } else {
-          pos_ = after;
-        }
+    if (!next_is('.')) return failed(column(), "a period and a digit count were expected");
+    const std::int32_t digits_column = column();
+    if (!number(node.digits, "a digit count was expected")) return false;
+    if (node.width == 0 && node.digits == 0 && descriptor != DataDescriptor::f) {
+      return failed(digits_column, "a positive digit count was expected for a width of 0");
+    }
+    const bool takes_exponent = descriptor == DataDescriptor::e || descriptor == DataDescriptor::en ||
+                                descriptor == DataDescriptor::es || descriptor == DataDescriptor::g;
+    if (takes_exponent && peek() == 'E' && pos_ + 1 < text_.size()) {
+      // E followed by a digit is the exponent width; otherwise it begins the next item.
+      const std::size_t after = pos_;
+      ++pos_;
+      if (is_digit(peek())) {
+        if (!number(node.exponent_digits, "")) return false;
+      } else {
+        pos_ = after;
       }
     }
     return add(node);
+  }
+
+  // The optional .m of Iw.m, Bw.m, Ow.m and Zw.m, at most w where w > 0.
+  bool minimum_digits(FormatNode& node) {
+    if (!next_is('.')) return true;
+    const std::int32_t digits_column = column();
+    if (!number(node.digits, "a minimum digit count was expected")) return false;
+    if (node.width > 0 && node.digits > node.width) {
+      return failed(digits_column, "a minimum digit count no greater than the width was expected");
+    }
+    return true;
   }
 
   std::string_view text_;

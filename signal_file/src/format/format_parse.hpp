@@ -33,11 +33,11 @@ struct FormatNode {
   NodeKind kind = NodeKind::format_end;
   DataDescriptor descriptor = DataDescriptor::i;
   std::int32_t count = 1;
-  std::int32_t width = 0;            // as in DataEdit
-  std::int32_t digits = -1;          // d, or m of Iw.m; -1 when not given
-  std::int32_t exponent_digits = 0;  // e of Ew.dEe; 0 when not given
-  std::int32_t column = 0;           // where the node begins in the format text, from 1; of a data
-                                     // edit descriptor, its letter
+  std::int32_t width = 0;  // width, digits and exponent_digits as in DataEdit
+  std::int32_t digits = -1;
+  std::int32_t exponent_digits = exponent_digits_not_given;
+  std::int32_t column = 0;  // where the node begins in the format text, from 1; of a data
+                            // edit descriptor, its letter
   std::uint16_t text_offset = 0;
   std::uint16_t text_length = 0;
 };

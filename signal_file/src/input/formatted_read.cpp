@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "format_walk.hpp"
+#include "read_bits_field.hpp"
 #include "read_real_field.hpp"
 
 namespace signal_file::detail {
@@ -12,7 +13,8 @@ namespace {
 
 using Fault = InputFault::Kind;
 
-bool is_real_descriptor(DataDescriptor descriptor) {
+// The real edits, and B, O and Z, which read the bits of a real.
+bool reads_reals(DataDescriptor descriptor) {
   switch (descriptor) {
     case DataDescriptor::i:
     case DataDescriptor::l:
@@ -92,8 +94,8 @@ FormatFault real_input_fault(const ParsedFormat& format) {
   for (std::size_t i = 0; i < format.node_count; ++i) {
     const FormatNode& node = format.nodes[i];
     if (node.kind != NodeKind::data) continue;
-    if (!is_real_descriptor(node.descriptor)) {
-      return {node.column, "an F, E, EN, ES, D or G edit descriptor was expected for a real"};
+    if (!reads_reals(node.descriptor)) {
+      return {node.column, "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real"};
     }
     if (node.width == 0) return {node.column, "a positive width was expected, as an input field needs one"};
   }
@@ -114,9 +116,12 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
                                  .digits = step.edit.digits,
                                  .scale = step.edit.scale,
                                  .blank_zero = step.edit.blank_zero};
+        const BitsInputEdit bits_edit{
+            .descriptor = step.edit.descriptor, .width = step.edit.width, .blank_zero = step.edit.blank_zero};
+        const bool bits = edits_bits(step.edit.descriptor);
         for (std::int32_t repeat = 0; repeat < step.count; ++repeat) {
           const std::string_view field = cursor.field(edit.width);
-          const RealInput input = read_real_field(field, edit);
+          const RealInput input = bits ? read_bits_field(field, bits_edit) : read_real_field(field, edit);
           if (input.kind == RealInput::Kind::asterisks) return field_fault(Fault::asterisks, next + 1, cursor, field);
           if (input.kind == RealInput::Kind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
           items[next++] = input.value;

@@ -34,7 +34,7 @@ Sentence& append_cut(Sentence& sentence, const FixedText<N>& text) {
 // for the signal, or an empty sentence.
 Sentence format_reply_refusal(const ReplyStart& reply, std::size_t length,
                               const FixedText<format_length>& requested_format, std::int32_t comment_count,
-                              std::int32_t sample_count) {
+                              std::int32_t sample_count, std::span<const float> samples) {
   const bool cut = length > format_length;
   if (!requested_format.view().starts_with('(')) {
     if (length > 0) {
@@ -44,7 +44,7 @@ Sentence format_reply_refusal(const ReplyStart& reply, std::size_t length,
     }
     return {};
   }
-  const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count);
+  const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count, samples);
   if (!cut) return refusal;
   if (refusal.empty()) {
     Sentence warning;
@@ -70,13 +70,13 @@ void ask_file_name(std::string_view prompt, FixedText<file_name_length>& file_na
 }
 
 void ask_format(std::string_view prompt, FixedText<format_length>& requested_format, std::int32_t comment_count,
-                std::int32_t sample_count) {
+                std::int32_t sample_count, std::span<const float> samples) {
   for (;;) {
     formatted_write(Channel::console_output, "(a)", {prompt});
     ReplyStart reply;
     const std::size_t length = text_read(Channel::console_input, "(a)", reply);
     requested_format.assign(reply.view());
-    if (!ask_again(format_reply_refusal(reply, length, requested_format, comment_count, sample_count))) return;
+    if (!ask_again(format_reply_refusal(reply, length, requested_format, comment_count, sample_count, samples))) return;
   }
 }
 

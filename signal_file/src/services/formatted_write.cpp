@@ -30,6 +30,26 @@ detail::AsteriskItems transfer(std::string_view format, const detail::TransferIt
   return engine_transfer.write(items, destination);
 }
 
+// Why the format is refused for the samples, or an empty sentence. Samples: their count, or the
+// samples themselves.
+template <typename Samples>
+Sentence samples_refusal(std::string_view format, Samples samples, std::uint64_t bytes_before) {
+  if (const detail::TransferFault fault = engine_transfer.parse(format)) {
+    return detail::transfer_fault_sentence(format, fault);
+  }
+  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
+  if (const detail::TransferFault fault = engine_transfer.check_reals(samples, max_bytes)) {
+    return detail::transfer_fault_sentence(format, fault, detail::TransferOf::signal_samples);
+  }
+  return {};
+}
+
+void fail_on(const Sentence& refusal) {
+  if (!refusal.empty()) fail_run(ExitStatus::reply_refused, refusal);
+}
+
+std::size_t item_count(std::int32_t count) { return static_cast<std::size_t>(std::max(count, std::int32_t{0})); }
+
 detail::Destination output_channel(Channel channel) {
   switch (channel) {
     case Channel::console_output:
@@ -59,21 +79,19 @@ detail::AsteriskItems detail::write_reals(Channel channel, std::string_view form
 }
 
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
-  if (const Sentence refusal = real_format_refusal(format, count, bytes_before); !refusal.empty()) {
-    fail_run(ExitStatus::reply_refused, refusal);
-  }
+  fail_on(real_format_refusal(format, count, bytes_before));
+}
+
+void check_real_format(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) {
+  fail_on(real_format_refusal(format, samples, bytes_before));
 }
 
 Sentence real_format_refusal(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {
-  if (const detail::TransferFault fault = engine_transfer.parse(format)) {
-    return detail::transfer_fault_sentence(format, fault);
-  }
-  const auto items = static_cast<std::size_t>(std::max(count, std::int32_t{0}));
-  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
-  if (const detail::TransferFault fault = engine_transfer.check_reals(items, max_bytes)) {
-    return detail::transfer_fault_sentence(format, fault, detail::TransferOf::signal_samples);
-  }
-  return {};
+  return samples_refusal(format, item_count(count), bytes_before);
+}
+
+Sentence real_format_refusal(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) {
+  return samples_refusal(format, samples, bytes_before);
 }
 
 void internal_write(std::span<char> target, std::string_view format, std::initializer_list<Item> items) {

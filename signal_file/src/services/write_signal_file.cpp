@@ -18,6 +18,16 @@ static_assert(file_name_length == 10 && format_length == 20,
               "the formats above write the name as a10, the format as a20");
 constexpr std::string_view text_format = "(a)";
 
+// The samples of the signal: the first sample_count of the buffer (none when sample_count <= 0).
+std::span<const float> signal_samples(std::int32_t sample_count, std::span<const float> samples) {
+  const std::size_t written = static_cast<std::size_t>(std::max(sample_count, std::int32_t{0}));
+  if (samples.size() < written) {
+    report_failed_check(Sentence() << "the signal-file writer was asked for " << sample_count
+                                   << " samples of a buffer that holds " << samples.size() << ".");
+  }
+  return samples.first(written);
+}
+
 std::string_view leading(std::string_view text, std::size_t length, std::string_view what) {
   if (text.size() < length) {
     report_failed_check(Sentence() << "the " << what << " given to the signal-file writer holds " << text.size()
@@ -29,12 +39,13 @@ std::string_view leading(std::string_view text, std::size_t length, std::string_
 }  // namespace
 
 Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
-                                  std::int32_t sample_count) {
+                                  std::int32_t sample_count, std::span<const float> samples) {
   if (!requested_format.starts_with('(')) return {};
   // The lines before the samples, each with its line end, count toward the file's bound.
   const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
   const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
-  return real_format_refusal(requested_format.substr(0, format_length), sample_count, bytes_before);
+  return real_format_refusal(requested_format.substr(0, format_length), signal_samples(sample_count, samples),
+                             bytes_before);
 }
 
 void detail::write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
@@ -43,13 +54,9 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
   file_name = leading(file_name, file_name_length, "file name");
   requested_format = leading(requested_format, format_length, "requested format");
   title = leading(title, title_length, "title");
-  const std::size_t written = static_cast<std::size_t>(std::max(sample_count, std::int32_t{0}));
-  if (samples.size() < written) {
-    report_failed_check(Sentence() << "the signal-file writer was asked for " << sample_count
-                                   << " samples of a buffer that holds " << samples.size() << ".");
-  }
+  const std::span<const float> signal = signal_samples(sample_count, samples);
 
-  if (const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count);
+  if (const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count, samples);
       !refusal.empty()) {
     fail_run(ExitStatus::reply_refused, refusal);
   }
@@ -66,8 +73,7 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
     formatted_write(Channel::signal_file, text_format, {comments[static_cast<std::size_t>(line - 1)]});
   }
   formatted_write(Channel::signal_file, header_format, {sample_count, work_format, sampling_interval});
-  const detail::AsteriskItems asterisks =
-      detail::write_reals(Channel::signal_file, work_format, samples.first(written));
+  const detail::AsteriskItems asterisks = detail::write_reals(Channel::signal_file, work_format, signal);
   close_output_file();
   if (asterisks.count == 1) {
     warn(Sentence() << "sample " << asterisks.first << " did not fit its field and was written as asterisks.");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit_bits.hpp"
 #include "edit_integer.hpp"
 #include "edit_real.hpp"
 #include "edit_text.hpp"
@@ -17,14 +18,18 @@ TransferFault scale_factor_fault(const FormatStep& step, std::size_t item) {
   return fault;
 }
 
-TransferFault item_fault(const FormatStep& step, const Item& item, std::size_t number) {
+// A real not yet known may be any.
+bool allowed(const DataEdit& edit, const TransferItems& items, const Item& item) {
+  return items.values_known() ? real_edit_allowed(edit, item.real) : real_edit_allowed_for_every_value(edit);
+}
+
+TransferFault item_fault(const FormatStep& step, const TransferItems& items, const Item& item, std::size_t number) {
   if (!suits(step.edit.descriptor, item.kind)) {
     TransferFault fault = fault_at(Fault::unsuited_item, step.column, number);
     fault.item_kind = item.kind;
     return fault;
   }
-  if (item.kind == Item::Kind::real && !real_edit_allowed(step.edit, item.real))
-    return scale_factor_fault(step, number);
+  if (item.kind == Item::Kind::real && !allowed(step.edit, items, item)) return scale_factor_fault(step, number);
   return {};
 }
 
@@ -36,8 +41,18 @@ bool MeasuringSink::place(std::size_t length) {
   return true;
 }
 
-std::size_t MeasuringSink::field_length(const DataEdit& edit, const Item& item) {
+std::size_t MeasuringSink::field_length(const DataEdit& edit, const TransferItems& items, const Item& item) {
   if (edit.width > 0) return static_cast<std::size_t>(edit.width);
+  if (item.kind == Item::Kind::real && !items.values_known()) {
+    std::size_t longest = 0;
+    for (const float real : longest_field_reals) longest = std::max(longest, edited_length(edit, Item(real)));
+    return longest;
+  }
+  return edited_length(edit, item);
+}
+
+std::size_t MeasuringSink::edited_length(const DataEdit& edit, const Item& item) {
+  if (edits_bits(edit.descriptor)) return edit_bits(field_, edit, bits_of(item)).length;
   switch (item.kind) {
     case Item::Kind::integer: return edit_integer(field_, edit, item.integer).length;
     case Item::Kind::real: return edit_real(field_, edit, item.real).length;
@@ -55,11 +70,12 @@ Flow MeasuringSink::bound_passed(TransferCost::Passed passed) {
 }
 
 Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
-  values_checked_ = true;
+  // Reals not yet known are measured at their longest, the same for every cycle.
+  values_checked_ = values_checked_ || items.values_known();
   while (next < end) {
     const Item item = items[next++];
-    if (const TransferFault fault = item_fault(step, item, next)) return stop(fault);
-    if (!place(field_length(step.edit, item))) return stop(fault_at(Fault::record_length, step.column, next));
+    if (const TransferFault fault = item_fault(step, items, item, next)) return stop(fault);
+    if (!place(field_length(step.edit, items, item))) return stop(fault_at(Fault::record_length, step.column, next));
   }
   return Flow::go_on;
 }
@@ -75,7 +91,7 @@ Flow MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& item
   }
   values_checked_ = true;
   while (next < end) {
-    if (!real_edit_allowed(step.edit, items.real(next++))) return stop(scale_factor_fault(step, next));
+    if (!allowed(step.edit, items, items[next++])) return stop(scale_factor_fault(step, next));
     if (!place(width)) return stop(fault_at(Fault::record_length, step.column, next));
   }
   return Flow::go_on;

@@ -44,7 +44,9 @@ class MeasuringSink {
 
  private:
   bool place(std::size_t length);
-  std::size_t field_length(const DataEdit& edit, const Item& item);
+  // Of a field of width 0, edited to find it; at the longest for a real not yet known.
+  std::size_t field_length(const DataEdit& edit, const TransferItems& items, const Item& item);
+  std::size_t edited_length(const DataEdit& edit, const Item& item);
   Flow stop(const TransferFault& fault) {
     fault_ = fault;
     return Flow::done;

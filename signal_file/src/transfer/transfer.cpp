@@ -1,7 +1,5 @@
 #include "transfer.hpp"
 
-#include <cfloat>
-
 #include "measuring_sink.hpp"
 #include "transfer_walk.hpp"
 
@@ -24,14 +22,24 @@ TransferFault Transfer::check(const TransferItems& items, const Destination& des
   return check(items, destination.internal, max_transfer_bytes);
 }
 
-TransferFault Transfer::check_reals(std::size_t count, std::uint64_t max_bytes) {
+TransferFault Transfer::descriptor_unsuited_to_reals() const {
   for (std::size_t i = 0; i < format_.node_count; ++i) {
     const FormatNode& node = format_.nodes[i];
     if (node.kind == NodeKind::data && !suits(node.descriptor, Item::Kind::real)) {
       return fault_at(TransferFault::Kind::unsuited_item, node.column, 0);
     }
   }
-  return check(TransferItems(count, -FLT_MAX), false, max_bytes);
+  return {};
+}
+
+TransferFault Transfer::check_reals(std::size_t count, std::uint64_t max_bytes) {
+  if (const TransferFault fault = descriptor_unsuited_to_reals()) return fault;
+  return check(TransferItems(count), false, max_bytes);
+}
+
+TransferFault Transfer::check_reals(std::span<const float> samples, std::uint64_t max_bytes) {
+  if (const TransferFault fault = descriptor_unsuited_to_reals()) return fault;
+  return check(TransferItems(samples), false, max_bytes);
 }
 
 AsteriskItems Transfer::write(const TransferItems& items, const Destination& destination) {

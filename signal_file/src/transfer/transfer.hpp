@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "edit_real.hpp"
@@ -31,9 +32,12 @@ class Transfer {
   TransferFault check(const TransferItems& items, const Destination& destination);
 
   // As check, for count reals not yet known, whose records may hold max_bytes: also every data
-  // edit descriptor must suit a real, and the largest real stands in for each value, as it takes
-  // the E form of G and the longest F0.d field.
+  // edit descriptor must suit a real, a scale factor is refused where an edit forbids it for some
+  // real, and a field of width 0 counts at the longest that any real gives.
   TransferFault check_reals(std::size_t count, std::uint64_t max_bytes = max_transfer_bytes);
+  // As check_reals, for these samples: a scale factor is refused only where a sample's edit
+  // forbids it, and the records are measured with the samples' own fields.
+  TransferFault check_reals(std::span<const float> samples, std::uint64_t max_bytes = max_transfer_bytes);
 
   // Writes the records of the items to the destination, and tells which items it wrote as
   // asterisks. Precondition: check found no fault in the same items for the same destination.
@@ -41,11 +45,14 @@ class Transfer {
 
  private:
   TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
+  // The first data edit descriptor of the format that cannot edit a real, wherever it stands.
+  TransferFault descriptor_unsuited_to_reals() const;
 
   ParsedFormat format_;
   Record record_;
-  // The widest field is F0.d of the largest d under the largest kP; a field longer than a record
-  // is refused after it was edited, so it must still fit here.
+  // The widest field is F0.d of the largest d under the largest kP (E0.dEe of the largest d and e
+  // is shorter); a field longer than a record is refused after it was edited, so it must still
+  // fit here.
   std::array<char, max_minimal_real_field(max_record_length, max_record_length)> field_{};
 };
 

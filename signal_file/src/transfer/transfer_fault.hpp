@@ -40,7 +40,9 @@ inline TransferFault fault_at(TransferFault::Kind kind, std::int32_t column, std
   return fault;
 }
 
-// Whether the descriptor can edit an item of the kind: G edits every kind, L none.
+// Whether the descriptor can edit an item of the kind: G edits every kind, B, O and Z the bits
+// of integers and reals, L none. A text under B, O or Z is refused, as GNU Fortran writes
+// something of it that is neither its characters nor its bits.
 constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
   switch (descriptor) {
     case DataDescriptor::i: return kind == Item::Kind::integer;
@@ -50,6 +52,9 @@ constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
     case DataDescriptor::es:
     case DataDescriptor::d: return kind == Item::Kind::real;
     case DataDescriptor::g: return true;
+    case DataDescriptor::b:
+    case DataDescriptor::o:
+    case DataDescriptor::z: return kind != Item::Kind::text;
     case DataDescriptor::l: return false;  // no item is a logical
     case DataDescriptor::a: break;
   }

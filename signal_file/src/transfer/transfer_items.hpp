@@ -1,8 +1,10 @@
 #pragma once
 // The items of one transfer: a list of items, the reals of a signal, or, to check a format for
-// reals not yet known, a count of one stand-in.
+// reals not yet known, their count.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "signal_file/text_io.hpp"
@@ -13,26 +15,33 @@ class TransferItems {
  public:
   explicit TransferItems(std::span<const Item> items) : items_(items), size_(items.size()) {}
   explicit TransferItems(std::span<const float> reals) : reals_(reals), size_(reals.size()) {}
-  TransferItems(std::size_t count, float stand_in) : size_(count), stand_in_(stand_in) {}
+  // count reals of which only the kind is known.
+  explicit TransferItems(std::size_t count) : size_(count), values_known_(false) {}
 
   std::size_t size() const { return size_; }
-  // True for the reals of a signal and for stand-ins: every item is a real.
+  // True for the reals of a signal and for reals not yet known: every item is a real.
   bool holds_only_reals() const { return items_.empty(); }
-  // Item index of such items.
-  float real(std::size_t index) const { return reals_.empty() ? stand_in_ : reals_[index]; }
+  bool values_known() const { return values_known_; }
+  // Item index of such items; 0 for a real not yet known.
+  float real(std::size_t index) const { return reals_.empty() ? 0.0f : reals_[index]; }
   // The reals of a signal; empty for other items.
   std::span<const float> reals() const { return reals_; }
   Item operator[](std::size_t index) const {
     if (!items_.empty()) return items_[index];
-    if (!reals_.empty()) return Item(reals_[index]);
-    return Item(stand_in_);
+    return Item(real(index));
   }
 
  private:
   std::span<const Item> items_;
   std::span<const float> reals_;
   std::size_t size_ = 0;
-  float stand_in_ = 0.0f;
+  bool values_known_ = true;
 };
+
+// The bits that B, O and Z write of an integer or a real item.
+inline std::uint32_t bits_of(const Item& item) {
+  return item.kind == Item::Kind::integer ? static_cast<std::uint32_t>(item.integer)
+                                          : std::bit_cast<std::uint32_t>(item.real);
+}
 
 }  // namespace signal_file::detail

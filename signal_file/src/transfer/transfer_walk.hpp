@@ -38,9 +38,10 @@ struct Cycle {
 };
 
 // A run of reals under a real edit of fixed width, the body of every signal: a sink can set the
-// edit up once for all its fields.
+// edit up once for all its fields. B, O and Z fields of reals are edited one by one.
 inline bool is_real_run(const FormatStep& step, const TransferItems& items) {
-  return items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) && step.edit.width > 0;
+  return items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
+         !edits_bits(step.edit.descriptor) && step.edit.width > 0;
 }
 
 // Walks the format over the items into the record: the sink's first fault, or none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit_bits.hpp"
 #include "edit_integer.hpp"
 #include "edit_real.hpp"
 #include "edit_text.hpp"
@@ -18,13 +19,17 @@ namespace {
 
 std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& item, std::size_t number) {
   EditedField field;
-  switch (item.kind) {
-    case Item::Kind::integer: field = edit_integer(field_, edit, item.integer); break;
-    case Item::Kind::real: field = edit_real(field_, edit, item.real); break;
-    case Item::Kind::text:
-      if (text_field_length(edit, item.text) > field_.size()) report_outgrown_record();
-      field.length = edit_text(field_, edit, item.text);
-      break;
+  if (edits_bits(edit.descriptor)) {
+    field = edit_bits(field_, edit, bits_of(item));
+  } else {
+    switch (item.kind) {
+      case Item::Kind::integer: field = edit_integer(field_, edit, item.integer); break;
+      case Item::Kind::real: field = edit_real(field_, edit, item.real); break;
+      case Item::Kind::text:
+        if (text_field_length(edit, item.text) > field_.size()) report_outgrown_record();
+        field.length = edit_text(field_, edit, item.text);
+        break;
+    }
   }
   if (field.asterisks) asterisks_.add(number);
   return {field_.data(), field.length};
@@ -44,7 +49,7 @@ Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items,
   const auto width = static_cast<std::size_t>(step.edit.width);
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();
-  if (items.reals().size() < end) report_failed_check("a run of reals was written from stand-ins.");
+  if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
   const EditedRun run =
       edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count));
   if (!run.whole) report_failed_check("a real field was not written in its width.");
