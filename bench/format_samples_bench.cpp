@@ -1,7 +1,8 @@
 // Formats the same 120000 varied samples into memory three ways: through the engine's transfer
-// driver, with a std::to_chars loop that pads each field the same way, and with snprintf. After
-// the runs, a summary gives the best of each as nanoseconds per value and the loops' times over
-// the engine's. On a busy machine, pin it to one processor and repeat:
+// driver, with a std::to_chars loop that pads each field the same way, and with snprintf; where
+// the build found GNU Fortran, a fourth way writes them into an internal file of its own. After
+// the runs, a summary gives the best of each as nanoseconds per value and the other ways' times
+// over the engine's. On a busy machine, pin it to one processor and repeat:
 //
 //   taskset -c 2 build/default/bench/format_samples_bench --benchmark_repetitions=10
 
@@ -23,6 +24,10 @@
 #include "output_channel.hpp"
 #include "transfer.hpp"
 
+#ifdef SIGNAL_BENCH_GFORTRAN
+#include "gfortran_records.hpp"
+#endif
+
 namespace {
 
 constexpr std::size_t sample_count = 120000;
@@ -43,6 +48,9 @@ constexpr Case cases[] = {
     {"(5e15.6)", 5, 15, std::chars_format::scientific, 5, "%15.5e", 2.0},
     {"(6g13.5)", 6, 13, std::chars_format::scientific, 4, "%13.4e", 2.0},
 };
+
+// The samples fill whole records under every case, as an internal file's records are.
+static_assert(std::ranges::all_of(cases, [](const Case& c) { return sample_count % c.per_record == 0; }));
 
 // Signs at random, magnitudes spread evenly over 10^-4 to 10^4 (small ones round to zero under
 // F9.3), with every eighth value a multiple of 1/16: exact binary ties at three decimals, which
@@ -107,6 +115,31 @@ std::string_view snprintf_records(const Case& c) {
   return {memory.data(), static_cast<std::size_t>(p - memory.data())};
 }
 
+#ifdef SIGNAL_BENCH_GFORTRAN
+// The records of an internal file, one after the other without line ends.
+std::string_view gfortran_internal_records(const Case& c) {
+  const auto record_length = static_cast<int>(c.per_record) * c.width;
+  const auto record_count = static_cast<int>(samples.size() / c.per_record);
+  if (gfortran_records(samples.data(), static_cast<int>(samples.size()), c.format.data(),
+                       static_cast<int>(c.format.size()), memory.data(), record_length, record_count) != 0) {
+    std::abort();
+  }
+  return {memory.data(), static_cast<std::size_t>(record_length) * static_cast<std::size_t>(record_count)};
+}
+
+// The internal file's records as lines, as the engine writes them.
+std::string gfortran_lines(const Case& c) {
+  const std::string_view records = gfortran_internal_records(c);
+  const std::size_t record_length = c.per_record * static_cast<std::size_t>(c.width);
+  std::string lines;
+  for (std::size_t at = 0; at < records.size(); at += record_length) {
+    lines.append(records.substr(at, record_length));
+    lines += '\n';
+  }
+  return lines;
+}
+#endif
+
 using Formatter = std::string_view (*)(const Case&);
 
 struct Way {
@@ -114,13 +147,21 @@ struct Way {
   Formatter format;
 };
 
-constexpr Way ways[] = {{"engine", engine_records}, {"to_chars", to_chars_records}, {"snprintf", snprintf_records}};
+constexpr Way ways[] = {
+    {"engine", engine_records},
+    {"to_chars", to_chars_records},
+    {"snprintf", snprintf_records},
+#ifdef SIGNAL_BENCH_GFORTRAN
+    {"gfortran", gfortran_internal_records},
+#endif
+};
 
 std::string benchmark_name(const Way& way, const Case& c) {
   return std::string(way.name) + "/" + std::string(c.format);
 }
 
-// Under F the three ways must write the same bytes; the E and G forms differ from C's notation.
+// Under F the engine and the C++ loops must write the same bytes; the loops' E and G forms
+// differ from Fortran's notation.
 bool fixed_outputs_agree() {
   const Case& fixed = cases[0];
   const std::string engine(engine_records(fixed));
@@ -131,6 +172,20 @@ bool fixed_outputs_agree() {
                std::string(fixed.format).c_str());
   return false;
 }
+
+#ifdef SIGNAL_BENCH_GFORTRAN
+// GNU Fortran must write the engine's records under every case.
+bool gfortran_outputs_agree() {
+  for (const Case& c : cases) {
+    if (std::string(engine_records(c)) != gfortran_lines(c)) {
+      std::fprintf(stderr, "format_samples_bench: gfortran wrote other records than the engine under %s.\n",
+                   std::string(c.format).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+#endif
 
 // The console report, and the best time per value of every benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -146,10 +201,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // A column of nanoseconds per value for every way, then one of its time over the engine's for
+  // every other way, then the to_chars loop's target.
   void print_summary() const {
-    std::printf("\n%-10s %10s %10s %10s %13s %13s %8s\n", "format", "engine", "to_chars", "snprintf", "to_chars/eng",
-                "snprintf/eng", "target");
-    std::printf("%-10s %10s %10s %10s\n", "", "ns/value", "ns/value", "ns/value");
+    std::printf("\n%-10s", "format");
+    for (const Way& way : ways) std::printf(" %10s", std::string(way.name).c_str());
+    for (const Way& way : std::span(ways).subspan(1)) std::printf(" %13s", (std::string(way.name) + "/eng").c_str());
+    std::printf(" %8s\n%-10s", "target", "");
+    for (std::size_t w = 0; w < std::size(ways); ++w) std::printf(" %10s", "ns/value");
+    std::printf("\n");
     for (const Case& c : cases) {
       double times[std::size(ways)];
       bool complete = true;
@@ -159,9 +219,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         times[w] = complete ? found->second : 0.0;
       }
       if (!complete) continue;
+      std::printf("%-10s", std::string(c.format).c_str());
+      for (const double time : times) std::printf(" %10.2f", time);
+      for (const double time : std::span(times).subspan(1)) std::printf(" %12.2fx", time / times[0]);
       const double ratio = times[1] / times[0];
-      std::printf("%-10s %10.2f %10.2f %10.2f %12.2fx %12.2fx %5.1fx %s\n", std::string(c.format).c_str(), times[0],
-                  times[1], times[2], ratio, times[2] / times[0], c.target, ratio >= c.target ? "met" : "MISSED");
+      std::printf(" %5.1fx %s\n", c.target, ratio >= c.target ? "met" : "MISSED");
     }
   }
 
@@ -184,6 +246,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!fixed_outputs_agree()) return 1;
+#ifdef SIGNAL_BENCH_GFORTRAN
+  if (!gfortran_outputs_agree()) return 1;
+#endif
   for (const Case& c : cases) {
     for (const Way& way : ways) {
       benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(), [&way, &c](benchmark::State& state) {

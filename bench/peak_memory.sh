@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Peak resident memory of a whole telegraph_signal run: 120000 samples, the sine taper, the
 # default format. Runs the default preset's build in a scratch directory under GNU time, prints
-# the peak in KiB and fails when it is over the limit (4 MiB unless given).
+# the peak in KiB and fails when it is over the limit (2 MiB unless given).
 #
 #   bench/peak_memory.sh [limit_kib]
 set -euo pipefail
-limit_kib="${1:-4096}"
+limit_kib="${1:-2048}"
 program="$(cd "$(dirname "$0")/.." && pwd)/build/default/telegraph_signal/telegraph_signal"
 [[ -x "$program" ]] || { echo "peak_memory.sh: $program is not built." >&2; exit 1; }
 
