@@ -4,6 +4,9 @@
 set -euo pipefail
 build="$1"
 consumer="$2"
+compiler="${3:-c++}"
+compile_flags="${4:-}"
+link_flags="${5:-}"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 prefix="$scratch/prefix"
@@ -19,7 +22,8 @@ done
 "$prefix/bin/triangle_signal" --version | grep -q '^triangle_signal [0-9]' ||
   { echo "install: the installed triangle_signal does not give its version"; exit 1; }
 
-cmake -S "$consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$compiler" \
+      -DCMAKE_CXX_FLAGS="$compile_flags" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >/dev/null
 cmake --build "$scratch/consumer" >/dev/null
 mkdir "$scratch/run"
 read_back="$(cd "$scratch/run" && "$scratch/consumer/write_example" | tail -n 1)"
