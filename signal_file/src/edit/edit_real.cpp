@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "decimal_digits.hpp"
+#include "packed_field.hpp"
 #include "real_field.hpp"
 
 namespace signal_file::detail {
@@ -326,28 +327,102 @@ EditedField edit_real(std::span<char> out, const DataEdit& edit, float value) {
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
-EditedRun edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span<const float> values) {
+namespace {
+
+// Edits the fields one after another: each by write_packed where it takes the value, else by
+// edit_one, or as NaN or Inf.
+template <typename WritePacked, typename EditOne>
+EditedRun edit_fields(std::span<char> out, const DataEdit& edit, std::span<const float> values,
+                      WritePacked write_packed, EditOne edit_one) {
+  const auto width = static_cast<std::size_t>(edit.width);
+  // Tallied in locals: the characters stored could alias the result's members, which would
+  // then go through memory for every field.
+  bool whole = true;
+  std::size_t asterisk_fields = 0;
+  std::size_t first_asterisk_field = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const float value = values[i];
+    if (write_packed(out.data() + i * width, value)) continue;
+    const std::span<char> field = out.subspan(i * width, width);
+    const EditedField edited = std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value);
+    whole &= edited.length == width;
+    if (edited.asterisks && asterisk_fields++ == 0) first_asterisk_field = i;
+  }
+  return EditedRun{whole, asterisk_fields, first_asterisk_field};
+}
+
+bool nothing_packed(char* /*out*/, float /*value*/) { return false; }
+
+}  // namespace
+
+RealRunEditor::RealRunEditor(const DataEdit& edit)
+    : edit_(edit), scientific_edit_(edit), trailing_blanks_(g_trailing_blanks(edit)) {
+  if (edit.width <= 0) return;
+  switch (edit.descriptor) {
+    case DataDescriptor::f:
+      if (!scaled_below_its_digits(edit) && fixed_layout(edit, 0, fixed_[0])) packing_ = Packing::fixed;
+      break;
+    case DataDescriptor::e:
+    case DataDescriptor::d:
+    case DataDescriptor::es:
+      if (edit.descriptor == DataDescriptor::d) letter_ = 'D';
+      if (edit.descriptor == DataDescriptor::es) scientific_edit_.scale = 1;
+      if (scientific_layout(scientific_edit_, letter_, scientific_)) packing_ = Packing::scientific;
+      break;
+    case DataDescriptor::g: {
+      if (scaled_below_its_digits(edit)) break;
+      bool any = false;
+      for (std::size_t places = 0; places < f_forms; ++places) {
+        any |= fixed_layout(g_f_form_edit(edit, static_cast<std::int64_t>(places)), trailing_blanks_, fixed_[places]);
+      }
+      scientific_packed_ = scientific_layout(edit, 'E', scientific_);
+      if (any || scientific_packed_) packing_ = Packing::general;
+      break;
+    }
+    default: break;
+  }
+}
+
+EditedRun RealRunEditor::edit(std::span<char> out, std::span<const float> values) const {
   // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
   // once for the run rather than again after every character stored.
-  const DataEdit edit = run_edit;
+  const DataEdit edit = edit_;
   const auto width = static_cast<std::size_t>(edit.width);
   // Widths and counts are far below 2^31, so the product cannot overflow.
   if (edit.width <= 0 || out.size() < width * values.size()) return {.whole = false};
-  return with_editor_of(edit, [&](auto edit_one) {
-    // Tallied in locals: the characters stored could alias the result's members, which would
-    // then go through memory for every field.
-    bool whole = true;
-    std::size_t asterisk_fields = 0;
-    std::size_t first_asterisk_field = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const std::span<char> field = out.subspan(i * width, width);
-      const float value = values[i];
-      const EditedField edited = std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value);
-      whole &= edited.length == width;
-      if (edited.asterisks && asterisk_fields++ == 0) first_asterisk_field = i;
+  switch (packing_) {
+    case Packing::fixed:
+      return edit_fields(
+          out, edit, values, [this](char* field, float value) { return write_fixed_packed(field, fixed_[0], value); },
+          [&edit](std::span<char> field, float value) { return edit_real_f(field, edit, value); });
+    case Packing::scientific: {
+      const DataEdit scientific = scientific_edit_;
+      const char letter = letter_;
+      return edit_fields(
+          out, edit, values,
+          [this](char* field, float value) { return write_scientific_packed(field, scientific_, value); },
+          [&scientific, letter](std::span<char> field, float value) {
+            return edit_real_e(field, scientific, value, letter);
+          });
     }
-    return EditedRun{whole, asterisk_fields, first_asterisk_field};
-  });
+    case Packing::general: {
+      const std::int32_t trailing_blanks = trailing_blanks_;
+      return edit_fields(
+          out, edit, values,
+          [this, &edit](char* field, float value) {
+            const std::int64_t places = g_places(edit, value);
+            if (places == g_takes_e_form)
+              return scientific_packed_ && write_scientific_packed(field, scientific_, value);
+            return places < std::int64_t{f_forms} &&
+                   write_fixed_packed(field, fixed_[static_cast<std::size_t>(places)], value);
+          },
+          [&edit, trailing_blanks](std::span<char> field, float value) {
+            return edit_real_g(field, edit, value, trailing_blanks);
+          });
+    }
+    case Packing::none: break;
+  }
+  return with_editor_of(edit, [&](auto edit_one) { return edit_fields(out, edit, values, nothing_packed, edit_one); });
 }
 
 }  // namespace signal_file::detail

@@ -50,8 +50,8 @@ Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items,
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();
   if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
-  const EditedRun run =
-      edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count));
+  if (!(run_editor_.edit() == step.edit)) run_editor_ = RealRunEditor(step.edit);
+  const EditedRun run = run_editor_.edit(record_.field_at_position(width * count), items.reals().subspan(next, count));
   if (!run.whole) report_failed_check("a real field was not written in its width.");
   asterisks_.add(run, next + 1);
   record_.extent.advance(width * count);
@@ -83,8 +83,8 @@ Flow WritingSink::revert(const Cycle& cycle, const TransferItems& items, std::si
 }
 
 void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {
-  const DataEdit edit = run.edit;
-  const auto width = static_cast<std::size_t>(edit.width);
+  if (!(run_editor_.edit() == run.edit)) run_editor_ = RealRunEditor(run.edit);
+  const auto width = static_cast<std::size_t>(run.edit.width);
   const auto per_record = static_cast<std::size_t>(run.count);
   const std::span<const float> reals = items.reals();
   OutputChannel& channel = *destination_.channel;
@@ -97,7 +97,7 @@ void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems
       emit();
       continue;
     }
-    const EditedRun edited = edit_real_run(in_place, edit, reals.subspan(next, end - next));
+    const EditedRun edited = run_editor_.edit(in_place, reals.subspan(next, end - next));
     if (!edited.whole) report_failed_check("a real field was not written in its width.");
     asterisks_.add(edited, next + 1);
     next = end;
