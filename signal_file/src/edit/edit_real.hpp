@@ -59,6 +59,11 @@ class RealRunEditor {
   // must hold edit.width characters for each value. Precondition: real_edit_allowed(edit, value)
   // for every value.
   EditedRun edit(std::span<char> out, std::span<const float> values) const;
+  // The same for records of per_record fields each (the last may have fewer), the records
+  // `stride` characters apart in out; the characters between them are left alone. The asterisk
+  // fields are counted over all of them.
+  EditedRun edit_records(std::span<char> out, std::span<const float> values, std::size_t per_record,
+                         std::size_t stride) const;
 
  private:
   enum class Packing : std::uint8_t { none, fixed, scientific, general };

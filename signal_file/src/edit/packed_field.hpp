@@ -1,10 +1,11 @@
 #pragma once
-// Short real fields of 8 to 16 characters made whole in one 128-bit register, for runs of fields
-// under one edit: the value is scaled and rounded once in double arithmetic, its eight digits are
-// made at once, shifted beside the point and masked, and the field is stored with two 8-byte
-// moves. A layout holds what depends on the edit alone and is worked out once for a run. A value
-// the layout cannot take (more digits than it holds, no room for its sign, NaN or Inf, a product
-// that is not exact and lies near a tie) is left to the field editors, which write the same.
+// Short real fields made with a few 8-byte moves, for runs of fields under one edit: the value is
+// scaled and rounded once in double arithmetic, a 0 digit is put where the point goes, and the
+// eight digits are made at once and turned into text with the point and the leading blanks in
+// place. A layout holds what depends on the edit alone and is worked out once for a run. A value
+// the layout cannot take (more digits than eight hold, no room for its sign, NaN or Inf, a
+// product that is not exact and lies near a tie) is left to the field editors, which write the
+// same characters.
 
 #include <algorithm>
 #include <array>
@@ -18,33 +19,7 @@
 
 namespace signal_file::detail {
 
-static_assert(std::endian::native == std::endian::little, "a field's first character is its register's lowest byte");
-
-__extension__ using PackedField = unsigned __int128;
-
-// Where the eight characters of a text go in a field: its last ones end the fraction, the point
-// stands before the last fraction digits, and the rest of the field is fixed.
-struct DigitPlacement {
-  std::uint32_t shift = 0;  // in bits, of the text held in the high half of a register
-  PackedField integer_mask = 0;
-  PackedField fraction_mask = 0;
-  PackedField fixed = 0;    // the point, and blanks where no digit goes
-  std::uint32_t width = 0;  // 8 to 16
-};
-
-inline PackedField place_digits(const DigitPlacement& placement, std::uint64_t text) {
-  const PackedField shifted = (PackedField{text} << 64) >> placement.shift;
-  return ((shifted >> 8) & placement.integer_mask) | (shifted & placement.fraction_mask) | placement.fixed;
-}
-
-// Stores the width characters of the field, with tail (four characters) in its last four, which
-// the field leaves 0 where tail is given.
-inline void store_field(char* out, std::uint32_t width, PackedField field, std::uint32_t tail = 0) {
-  const auto first = static_cast<std::uint64_t>(field);
-  const std::uint64_t last = static_cast<std::uint64_t>(field >> (8 * (width - 8))) | (std::uint64_t{tail} << 32);
-  std::memcpy(out, &first, 8);
-  std::memcpy(out + width - 8, &last, 8);
-}
+static_assert(std::endian::native == std::endian::little, "the first of eight characters is the lowest byte");
 
 // For 0 <= x < 2^52, x + 2^52 is x rounded to an integer, ties to even, in its low bits.
 inline constexpr double integer_bias = 0x1p52;
@@ -53,19 +28,60 @@ inline std::uint64_t unbiased_integer(double biased) {
   return std::bit_cast<std::uint64_t>(biased) - std::bit_cast<std::uint64_t>(integer_bias);
 }
 
-inline std::uint64_t digit_text(std::uint64_t digit_values) { return digit_values + 0x3030303030303030u; }
+inline constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+
+// The digits of n with a 0 digit inserted before its last `fraction` ones, where the point goes:
+// n + floor(n / 10^fraction) 9 10^fraction, the quotient by a multiply with
+// reciprocal = ceil(2^63 / 10^fraction), exact for n < 2^30.
+struct PointHole {
+  std::uint64_t reciprocal = 0;
+  std::uint64_t nines = 0;  // 9 10^fraction
+};
+
+inline PointHole point_hole(std::int64_t fraction) {
+  const std::uint64_t power = powers_of_ten_64[static_cast<std::size_t>(fraction)];
+  return {((std::uint64_t{1} << 63) + power - 1) / power, 9 * power};
+}
+
+inline std::uint64_t with_point_hole(std::uint64_t n, const PointHole& hole) {
+  __extension__ using Uint128 = unsigned __int128;
+  const auto quotient = static_cast<std::uint64_t>((Uint128{2 * n} * hole.reciprocal) >> 64);
+  return n + quotient * hole.nines;
+}
+
+// The byte values that turn the digit values of eight digits into text, with '.' in place of the
+// 0 at byte `point` and blanks in place of the `blanks` leading zeros.
+constexpr std::uint64_t text_offset(std::int64_t point, std::int64_t blanks) {
+  std::uint64_t offset = 0x3030303030303030u - (std::uint64_t{'0' - '.'} << (8 * point));
+  for (std::int64_t i = 0; i < blanks; ++i) offset -= std::uint64_t{'0' - ' '} << (8 * i);
+  return offset;
+}
+
+// What turns the first i of eight '0' characters into blanks.
+inline constexpr std::array<std::uint64_t, 8> zeros_to_blanks = [] {
+  std::array<std::uint64_t, 8> differences{};
+  for (std::size_t i = 1; i < differences.size(); ++i) {
+    differences[i] = differences[i - 1] + (std::uint64_t{'0' - ' '} << (8 * (i - 1)));
+  }
+  return differences;
+}();
 
 // F fields (and G's F form) of d <= 6 digits after the point under kP with 0 <= d + k <= 12:
 // |value| * 10^(d+k), a float times a power of ten whose odd part has at most 28 bits, is exact
-// in double, so one addition rounds it as the field's integer.
+// in double, so one addition rounds it as the field's integer. The number takes the eight
+// characters that end where the trailing blanks begin; the sign is stored on its own, before
+// the first digit.
 struct FixedLayout {
   double power = 0;
   // 2^52 plus the first integer that does not fit, for a value without and with its sign bit;
   // 0 where none is taken this way.
   std::array<double, 2> biased_limit{};
-  std::uint32_t max_blanks = 0;                 // the leading zeros of eight digits that are blanks
-  std::array<std::uint64_t, 2> sign_offset{};  // the sign less a blank, by the sign bit
-  DigitPlacement placement;
+  PointHole hole;
+  std::uint64_t text_offset = 0;
+  std::uint32_t max_blanks = 0;  // the leading zeros, ahead of the digit before the point
+  std::array<char, 2> sign{};    // by the sign bit; a blank where none is written
+  std::uint32_t number_end = 0;  // 8 to width
+  std::uint32_t width = 0;       // 8 to 16
 };
 
 // The layout of F fields of the edit (its d and k) with trailing_blanks after the number; false
@@ -80,29 +96,36 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   const double scaled = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power;
   const double biased = scaled + integer_bias;
   if (!(biased < layout.biased_limit[negative])) return false;
-  const std::uint64_t digits = eight_digit_values(static_cast<std::uint32_t>(unbiased_integer(biased)));
-  // The leading zeros before the digit ahead of the point are blanks, the sign in the last one.
-  const std::uint32_t blanks = std::min(static_cast<std::uint32_t>(std::countr_zero(digits)) / 8, layout.max_blanks);
-  const std::uint64_t blank_bytes = (std::uint64_t{1} << (8 * blanks)) - 1;
-  const std::uint64_t text = digit_text(digits) - (0x1010101010101010u & blank_bytes) +
-                             (layout.sign_offset[negative] << ((8 * blanks - 8) & 63));
-  store_field(out, layout.placement.width, place_digits(layout.placement, text));
+  const std::uint64_t digits =
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(unbiased_integer(biased), layout.hole)));
+  // The leading zeros ahead of the digit before the point are blanks, the sign in the last. The
+  // top bit keeps the count of zeros defined, and below 8, for n = 0.
+  const std::uint32_t zeros = static_cast<std::uint32_t>(std::countr_zero(digits | (std::uint64_t{1} << 63))) / 8;
+  const std::uint32_t blanks = std::min(zeros, layout.max_blanks);
+  const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
+  std::memcpy(out, &eight_blanks, 8);
+  if (layout.number_end != layout.width) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
+  std::memcpy(out + layout.number_end - 8, &text, 8);
+  out[layout.number_end - 9 + blanks] = layout.sign[negative];
   return true;
 }
 
-// E, D and ES fields (and G's E form) of at most 8 digits without Ee, with room for the sign:
-// the decimal exponent e of the binary one or one more, |value| * 10^(s - e) for s significant
-// digits is rounded once; it is exact for 0 <= s - e <= 12, and elsewhere a value whose product
-// lies near a tie is left to the exact conversion.
+// E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign:
+// with the decimal exponent e of the binary one or one more, |value| * 10^(s - e) for s
+// significant digits is rounded once; it is exact for 0 <= s - e <= 12, and elsewhere a value
+// whose product lies near a tie is left to the exact conversion.
 struct ScientificLayout {
   std::int32_t significant = 0;
   std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
   double limit = 0;        // 10^significant
   std::uint64_t limit_integer = 0;
   std::uint64_t first_integer = 0;  // 10^(significant - 1)
+  PointHole hole;
+  std::uint64_t text_offset = 0;
   std::uint32_t letter = 0;
-  std::array<PackedField, 2> sign{};  // the sign or a blank in its place, by the sign bit
-  DigitPlacement placement;
+  std::array<char, 2> sign{};  // by the sign bit; a blank where none is written
+  std::uint32_t sign_place = 0;
+  std::uint32_t number_end = 0;  // 8 to width - 4, the exponent after it
 };
 
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout);
@@ -121,7 +144,7 @@ inline constexpr std::array<double, 97> ten_powers = [] {
 }();
 
 // The exponent part: letter, sign and two digits (|exponent| <= 99).
-inline std::uint32_t exponent_tail(std::uint32_t letter, std::int32_t exponent) {
+inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
   const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
   std::uint16_t pair = 0;
   std::memcpy(&pair, &digit_pairs[2 * magnitude], 2);
@@ -154,9 +177,13 @@ inline std::uint32_t exponent_tail(std::uint32_t letter, std::int32_t exponent) 
   const bool rounded_up = n == layout.limit_integer;  // 9.99.. rounded to 10.0..
   n = rounded_up ? layout.first_integer : n;
   exponent += rounded_up;
-  const std::uint64_t text = digit_text(eight_digit_values(static_cast<std::uint32_t>(n)));
-  const std::uint32_t tail = exponent_tail(layout.letter, n == 0 ? 0 : exponent - layout.scale);
-  store_field(out, layout.placement.width, place_digits(layout.placement, text) | layout.sign[negative], tail);
+  const std::uint64_t text =
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(n, layout.hole))) + layout.text_offset;
+  const std::uint32_t exponent_part = exponent_text(layout.letter, n == 0 ? 0 : exponent - layout.scale);
+  std::memcpy(out, &eight_blanks, 8);
+  std::memcpy(out + layout.number_end - 8, &text, 8);
+  std::memcpy(out + layout.number_end, &exponent_part, 4);
+  out[layout.sign_place] = layout.sign[negative];
   return true;
 }
 
