@@ -443,7 +443,7 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
             const std::int64_t places = g_places(edit, value);
             if (places == g_takes_e_form) return e_form_packed && write_scientific_packed(field, e_form, value);
             return places < std::int64_t{f_forms} &&
-                   write_fixed_packed(field, f_form[static_cast<std::size_t>(places)], value);
+                   write_fixed_packed<true>(field, f_form[static_cast<std::size_t>(places)], value);
           },
           [&edit, trailing_blanks](std::span<char> field, float value) {
             return edit_real_g(field, edit, value, trailing_blanks);

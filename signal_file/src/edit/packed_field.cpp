@@ -56,6 +56,7 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
   layout.first_integer = powers_of_ten_64[static_cast<std::size_t>(significant - 1)];
   layout.limit = static_cast<double>(layout.limit_integer);
   layout.hole = point_hole(fraction_length);
+  layout.point_inside = k > 0;
   layout.text_offset = text_offset(7 - fraction_length, 8 - number_length);
   layout.letter = static_cast<unsigned char>(letter);
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};

@@ -90,6 +90,8 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
 
 // Writes the field of value and returns true, or returns false, writing nothing, where the layout
 // cannot take the value.
+// With_trailing_blanks: G's F form, with blanks after the number.
+template <bool with_trailing_blanks = false>
 [[gnu::always_inline]] inline bool write_fixed_packed(char* out, const FixedLayout& layout, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
@@ -104,16 +106,16 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   const std::uint32_t blanks = std::min(zeros, layout.max_blanks);
   const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
   std::memcpy(out, &eight_blanks, 8);
-  if (layout.number_end != layout.width) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
+  if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
   std::memcpy(out + layout.number_end - 8, &text, 8);
   out[layout.number_end - 9 + blanks] = layout.sign[negative];
   return true;
 }
 
 // E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign:
-// with the decimal exponent e of the binary one or one more, |value| * 10^(s - e) for s
-// significant digits is rounded once; it is exact for 0 <= s - e <= 12, and elsewhere a value
-// whose product lies near a tie is left to the exact conversion.
+// with the decimal exponent e, |value| * 10^(s - e) for s significant digits is rounded once;
+// it is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies near a tie is left
+// to the exact conversion, as are subnormal values.
 struct ScientificLayout {
   std::int32_t significant = 0;
   std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
@@ -121,6 +123,7 @@ struct ScientificLayout {
   std::uint64_t limit_integer = 0;
   std::uint64_t first_integer = 0;  // 10^(significant - 1)
   PointHole hole;
+  bool point_inside = false;  // digits stand before the point: k > 0
   std::uint64_t text_offset = 0;
   std::uint32_t letter = 0;
   std::array<char, 2> sign{};  // by the sign bit; a blank where none is written
@@ -143,6 +146,8 @@ inline constexpr std::array<double, 97> ten_powers = [] {
   return powers;
 }();
 
+inline double ten_power(std::int32_t i) { return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)]; }
+
 // The exponent part: letter, sign and two digits (|exponent| <= 99).
 inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
   const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
@@ -152,22 +157,26 @@ inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) 
   return letter | (sign << 8) | (std::uint32_t{pair} << 16);
 }
 
+// Of a normal float or zero: the decimal exponent e with 10^(e-1) <= |value| < 10^e (for zero,
+// -38). From the binary exponent it is one of two, and the comparison with the tabled power of
+// ten tells which: the tests check that no float lies between a power of ten and its entry.
+inline std::int32_t decimal_exponent(std::uint32_t magnitude_bits, double magnitude) {
+  const std::int32_t estimate = floor_log10_pow2(static_cast<std::int32_t>(magnitude_bits >> 23) - 127) + 1;
+  return estimate + (magnitude >= ten_power(estimate));
+}
+
 [[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
   // A product not known exact is rounded only where it lies farther than this from a tie; its
   // error is below 2^-20.
   constexpr double tie_margin = 0x1p-12;
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
-  const float magnitude = std::bit_cast<float>(bits & 0x7fffffffu);
-  std::int32_t exponent = estimated_decimal_exponent(binary_parts(magnitude));
-  std::int32_t power = layout.significant - exponent;
-  const auto power_at = [](std::int32_t i) { return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)]; };
-  const double high = static_cast<double>(magnitude) * power_at(power);
-  const double low = static_cast<double>(magnitude) * power_at(power - 1);
-  const bool one_more = high >= layout.limit;  // the exponent was one short
-  const double scaled = one_more ? low : high;
-  power -= one_more;
-  exponent += one_more;
+  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
+  if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
+  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
+  std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
+  const std::int32_t power = layout.significant - exponent;
+  const double scaled = magnitude * ten_power(power);
   const double biased = scaled + integer_bias;
   if (!(biased <= layout.limit + integer_bias)) return false;  // NaN and Inf
   if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
@@ -177,8 +186,8 @@ inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) 
   const bool rounded_up = n == layout.limit_integer;  // 9.99.. rounded to 10.0..
   n = rounded_up ? layout.first_integer : n;
   exponent += rounded_up;
-  const std::uint64_t text =
-      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(n, layout.hole))) + layout.text_offset;
+  const std::uint64_t digits = layout.point_inside ? with_point_hole(n, layout.hole) : n;
+  const std::uint64_t text = eight_digit_values(static_cast<std::uint32_t>(digits)) + layout.text_offset;
   const std::uint32_t exponent_part = exponent_text(layout.letter, n == 0 ? 0 : exponent - layout.scale);
   std::memcpy(out, &eight_blanks, 8);
   std::memcpy(out + layout.number_end - 8, &text, 8);
