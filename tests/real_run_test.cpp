@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdio>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <span>
 #include <string>
@@ -86,8 +86,7 @@ TEST(RealRun, FixedFieldsAgreeWithTheFieldEditor) {
       for (const std::int32_t k : {0, -1, 2, -(d + 1)}) {
         for (const bool plus : {false, true}) {
           if (plus && width != 9) continue;
-          const DataEdit f{
-              .descriptor = DataDescriptor::f, .width = width, .digits = d, .scale = k, .plus_sign = plus};
+          const DataEdit f{.descriptor = DataDescriptor::f, .width = width, .digits = d, .scale = k, .plus_sign = plus};
           expect_run_agrees(f, values);
         }
       }

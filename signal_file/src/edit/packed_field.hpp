@@ -28,6 +28,11 @@ inline std::uint64_t unbiased_integer(double biased) {
   return std::bit_cast<std::uint64_t>(biased) - std::bit_cast<std::uint64_t>(integer_bias);
 }
 
+// The same for an integer below 2^32, which the low bits hold whole: 2^52 has none set.
+inline std::uint32_t unbiased_narrow_integer(double biased) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(biased));
+}
+
 inline constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
 
 // The digits of n with a 0 digit inserted before its last `fraction` ones, where the point goes:
@@ -99,7 +104,7 @@ template <bool with_trailing_blanks = false>
   const double biased = scaled + integer_bias;
   if (!(biased < layout.biased_limit[negative])) return false;
   const std::uint64_t digits =
-      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(unbiased_integer(biased), layout.hole)));
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(unbiased_narrow_integer(biased), layout.hole)));
   // The leading zeros ahead of the digit before the point are blanks, the sign in the last. The
   // top bit keeps the count of zeros defined, and below 8, for n = 0.
   const std::uint32_t zeros = static_cast<std::uint32_t>(std::countr_zero(digits | (std::uint64_t{1} << 63))) / 8;

@@ -56,7 +56,9 @@ class OutputChannel {
   std::span<char> memory_;
   std::size_t memory_used_ = 0;
   std::size_t used_ = 0;
-  std::array<char, 1 << 16> buffer_{};
+  // Left uninitialized: only the first used_ characters are ever read, and a channel in static
+  // storage would otherwise clear 64 KiB when it is first used.
+  std::array<char, 1 << 16> buffer_;
   std::size_t last_record_length_ = 0;
   std::array<char, quoted_prompt_length> last_record_{};  // as much as a refusal quotes of its prompt
 };
