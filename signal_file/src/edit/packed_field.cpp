@@ -26,7 +26,7 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   layout.biased_limit = {biased_limit(edit.plus_sign ? 1 : 0), biased_limit(1)};
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(7 - d, 0);
-  layout.max_blanks = static_cast<std::uint32_t>(6 - d);
+  layout.units_marker = std::uint64_t{1} << (8 * (6 - d));
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);

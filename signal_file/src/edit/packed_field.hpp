@@ -83,10 +83,10 @@ struct FixedLayout {
   std::array<double, 2> biased_limit{};
   PointHole hole;
   std::uint64_t text_offset = 0;
-  std::uint32_t max_blanks = 0;  // the leading zeros, ahead of the digit before the point
-  std::array<char, 2> sign{};    // by the sign bit; a blank where none is written
-  std::uint32_t number_end = 0;  // 8 to width
-  std::uint32_t width = 0;       // 8 to 16
+  std::uint64_t units_marker = 0;  // a bit in the byte of the digit before the point
+  std::array<char, 2> sign{};      // by the sign bit; a blank where none is written
+  std::uint32_t number_end = 0;    // 8 to width
+  std::uint32_t width = 0;         // 8 to 16
 };
 
 // The layout of F fields of the edit (its d and k) with trailing_blanks after the number; false
@@ -105,10 +105,10 @@ template <bool with_trailing_blanks = false>
   if (!(biased < layout.biased_limit[negative])) return false;
   const std::uint64_t digits =
       eight_digit_values(static_cast<std::uint32_t>(with_point_hole(unbiased_narrow_integer(biased), layout.hole)));
-  // The leading zeros ahead of the digit before the point are blanks, the sign in the last. The
-  // top bit keeps the count of zeros defined, and below 8, for n = 0.
-  const std::uint32_t zeros = static_cast<std::uint32_t>(std::countr_zero(digits | (std::uint64_t{1} << 63))) / 8;
-  const std::uint32_t blanks = std::min(zeros, layout.max_blanks);
+  // The leading zeros ahead of the digit before the point are blanks, the sign in the last: a
+  // bit set in that digit's byte ends the count there. The word is never 0, so the builtin
+  // needs no test for it, which std::countr_zero would make.
+  const auto blanks = static_cast<std::uint32_t>(__builtin_ctzll(digits | layout.units_marker)) / 8;
   const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
   std::memcpy(out, &eight_blanks, 8);
   if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
