@@ -19,7 +19,12 @@ done
 "$prefix/bin/triangle_signal" --version | grep -q '^triangle_signal [0-9]' ||
   { echo "install: the installed triangle_signal does not give its version"; exit 1; }
 
-cmake -S "$consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+# The consumer is built with the build's own compiler flags: a library built under the sanitizers
+# links only into a program built under them.
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cmake -S "$consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_FLAGS="$(cache_value CMAKE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(cache_value CMAKE_EXE_LINKER_FLAGS)" \
+  >/dev/null
 cmake --build "$scratch/consumer" >/dev/null
 mkdir "$scratch/run"
 read_back="$(cd "$scratch/run" && "$scratch/consumer/write_example" | tail -n 1)"
