@@ -40,13 +40,16 @@ struct Case {
   std::chars_format notation;
   int precision;
   const char* printf_format;
-  double target;  // how many times faster than the to_chars loop the engine should be
+  // The engine's targets: at most this many nanoseconds per value, and where given (not 0) at
+  // least this many times faster than the to_chars loop in the same run.
+  double max_ns_per_value;
+  double min_to_chars_ratio;
 };
 
 constexpr Case cases[] = {
-    {"(8f9.3)", 8, 9, std::chars_format::fixed, 3, "%9.3f", 3.0},
-    {"(5e15.6)", 5, 15, std::chars_format::scientific, 5, "%15.5e", 2.0},
-    {"(6g13.5)", 6, 13, std::chars_format::scientific, 4, "%13.4e", 2.0},
+    {"(8f9.3)", 8, 9, std::chars_format::fixed, 3, "%9.3f", 10.0, 7.0},
+    {"(5e15.6)", 5, 15, std::chars_format::scientific, 5, "%15.5e", 15.0, 0.0},
+    {"(6g13.5)", 6, 13, std::chars_format::scientific, 4, "%13.4e", 15.0, 0.0},
 };
 
 // The samples fill whole records under every case, as an internal file's records are.
@@ -202,12 +205,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   // A column of nanoseconds per value for every way, then one of its time over the engine's for
-  // every other way, then the to_chars loop's target.
+  // every other way, then the engine's targets and whether they are met.
   void print_summary() const {
     std::printf("\n%-10s", "format");
     for (const Way& way : ways) std::printf(" %10s", std::string(way.name).c_str());
     for (const Way& way : std::span(ways).subspan(1)) std::printf(" %13s", (std::string(way.name) + "/eng").c_str());
-    std::printf(" %8s\n%-10s", "target", "");
+    std::printf("  %s\n%-10s", "target", "");
     for (std::size_t w = 0; w < std::size(ways); ++w) std::printf(" %10s", "ns/value");
     std::printf("\n");
     for (const Case& c : cases) {
@@ -223,7 +226,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       for (const double time : times) std::printf(" %10.2f", time);
       for (const double time : std::span(times).subspan(1)) std::printf(" %12.2fx", time / times[0]);
       const double ratio = times[1] / times[0];
-      std::printf(" %5.1fx %s\n", c.target, ratio >= c.target ? "met" : "MISSED");
+      const bool met = times[0] <= c.max_ns_per_value && ratio >= c.min_to_chars_ratio;
+      std::printf("  <= %.0f ns", c.max_ns_per_value);
+      if (c.min_to_chars_ratio > 0) std::printf(", >= %.0fx to_chars", c.min_to_chars_ratio);
+      std::printf(": %s\n", met ? "met" : "MISSED");
     }
   }
 

@@ -74,7 +74,10 @@ class SampleBuffer {
   }
   // Sets samples 1 to n to zero (none when n <= 0): a new signal starts from silence.
   void clear(std::int32_t n) {
-    for (std::int32_t i = 1; i <= n; ++i) at(i) = 0.0f;
+    if (n <= 0) return;
+    // The first index past the capacity is the one reported, as storing sample by sample would.
+    check_index(std::min<std::int64_t>(n, std::int64_t{Capacity} + 1), 1, Capacity, "sample");
+    std::fill_n(samples_.begin(), n, 0.0f);
   }
   // Tests a whole range of indices once, before a loop that stores into it.
   static void check_range(std::int32_t first, std::int32_t last) {

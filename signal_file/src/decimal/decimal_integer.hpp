@@ -128,6 +128,20 @@ inline char* put_all_digits(char* end, std::uint64_t n) {
   return end;
 }
 
+// The eight decimal digits of n < 10^8 as byte values 0 to 9, the most significant in the
+// lowest byte (the first in memory on a little-endian machine): n is split into halves of four
+// digits, those into pairs and the pairs into digits, every lane at once, each division by 100
+// or 10 a multiply and a shift that is exact for the lane's values. A lane x with quotient q by
+// b moves up as the remainder: (x << s) + q (1 - b 2^s) holds q below and x - q b above.
+inline std::uint64_t eight_digit_values(std::uint32_t n) {
+  const std::uint64_t high = n / 10000;
+  std::uint64_t lanes = (std::uint64_t{n} << 32) + high * (1 - (std::uint64_t{10000} << 32));
+  const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007f0000007fu;
+  lanes = (lanes << 16) + hundreds * (1 - (std::uint64_t{100} << 16));
+  const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000f000f000f000fu;
+  return (lanes << 8) + tens * (1 - (std::uint64_t{10} << 8));
+}
+
 // The number of decimal digits of n >= 1.
 inline int decimal_length(std::uint64_t n) {
   const int estimate = floor_log10_pow2(static_cast<int>(std::bit_width(n)));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "decimal_digits.hpp"
+#include "packed_field.hpp"
 #include "real_field.hpp"
 
 namespace signal_file::detail {
@@ -326,28 +327,132 @@ EditedField edit_real(std::span<char> out, const DataEdit& edit, float value) {
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
-EditedRun edit_real_run(std::span<char> out, const DataEdit& run_edit, std::span<const float> values) {
-  // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
-  // once for the run rather than again after every character stored.
-  const DataEdit edit = run_edit;
+namespace {
+
+// Where the fields go: per_record of them one after another, the records `stride` characters
+// apart.
+struct RecordShape {
+  std::size_t per_record;
+  std::size_t stride;
+};
+
+// Edits the fields: each by write_packed where it takes the value, else by edit_one, or as NaN
+// or Inf.
+template <typename WritePacked, typename EditOne>
+EditedRun edit_fields(std::span<char> out, const DataEdit& edit, std::span<const float> values, RecordShape shape,
+                      WritePacked write_packed, EditOne edit_one) {
   const auto width = static_cast<std::size_t>(edit.width);
-  // Widths and counts are far below 2^31, so the product cannot overflow.
-  if (edit.width <= 0 || out.size() < width * values.size()) return {.whole = false};
-  return with_editor_of(edit, [&](auto edit_one) {
-    // Tallied in locals: the characters stored could alias the result's members, which would
-    // then go through memory for every field.
-    bool whole = true;
-    std::size_t asterisk_fields = 0;
-    std::size_t first_asterisk_field = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const std::span<char> field = out.subspan(i * width, width);
+  // Tallied in locals: the characters stored could alias the result's members, which would
+  // then go through memory for every field.
+  bool whole = true;
+  std::size_t asterisk_fields = 0;
+  std::size_t first_asterisk_field = 0;
+  for (std::size_t first = 0, record = 0; first < values.size(); first += shape.per_record, record += shape.stride) {
+    const std::size_t end = std::min(first + shape.per_record, values.size());
+    std::size_t at = record;
+    for (std::size_t i = first; i < end; ++i, at += width) {
       const float value = values[i];
+      if (write_packed(out.data() + at, value)) continue;
+      const std::span<char> field = out.subspan(at, width);
       const EditedField edited = std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value);
       whole &= edited.length == width;
       if (edited.asterisks && asterisk_fields++ == 0) first_asterisk_field = i;
     }
-    return EditedRun{whole, asterisk_fields, first_asterisk_field};
-  });
+  }
+  return EditedRun{whole, asterisk_fields, first_asterisk_field};
+}
+
+bool nothing_packed(char* /*out*/, float /*value*/) { return false; }
+
+}  // namespace
+
+RealRunEditor::RealRunEditor(const DataEdit& edit)
+    : edit_(edit), scientific_edit_(edit), trailing_blanks_(g_trailing_blanks(edit)) {
+  if (edit.width <= 0) return;
+  switch (edit.descriptor) {
+    case DataDescriptor::f:
+      if (!scaled_below_its_digits(edit) && fixed_layout(edit, 0, fixed_[0])) packing_ = Packing::fixed;
+      break;
+    case DataDescriptor::e:
+    case DataDescriptor::d:
+    case DataDescriptor::es:
+      if (edit.descriptor == DataDescriptor::d) letter_ = 'D';
+      if (edit.descriptor == DataDescriptor::es) scientific_edit_.scale = 1;
+      if (scientific_layout(scientific_edit_, letter_, scientific_)) packing_ = Packing::scientific;
+      break;
+    case DataDescriptor::g: {
+      if (scaled_below_its_digits(edit)) break;
+      bool any = false;
+      for (std::size_t places = 0; places < f_forms; ++places) {
+        any |= fixed_layout(g_f_form_edit(edit, static_cast<std::int64_t>(places)), trailing_blanks_, fixed_[places]);
+      }
+      scientific_packed_ = scientific_layout(edit, 'E', scientific_);
+      if (any || scientific_packed_) packing_ = Packing::general;
+      break;
+    }
+    default: break;
+  }
+}
+
+EditedRun RealRunEditor::edit(std::span<char> out, std::span<const float> values) const {
+  return edit_records(out, values, values.size(), 0);
+}
+
+EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float> values, std::size_t per_record,
+                                      std::size_t stride) const {
+  // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
+  // once for the run rather than again after every character stored.
+  const DataEdit edit = edit_;
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (edit.width <= 0 || (per_record == 0 && !values.empty())) return {.whole = false};
+  if (values.empty()) return {};
+  // Widths and counts are far below 2^31, so the products cannot overflow.
+  const std::size_t records = (values.size() + per_record - 1) / per_record;
+  const std::size_t last_fields = values.size() - (records - 1) * per_record;
+  const bool records_apart = records == 1 || stride >= width * per_record;
+  if (!records_apart || out.size() < (records - 1) * stride + width * last_fields) return {.whole = false};
+  const RecordShape shape{per_record, stride};
+  switch (packing_) {
+    case Packing::fixed: {
+      // Copied, as the fields' characters could alias the members.
+      const FixedLayout layout = fixed_[0];
+      return edit_fields(
+          out, edit, values, shape,
+          [&layout](char* field, float value) { return write_fixed_packed(field, layout, value); },
+          [&edit](std::span<char> field, float value) { return edit_real_f(field, edit, value); });
+    }
+    case Packing::scientific: {
+      const DataEdit scientific = scientific_edit_;
+      const char letter = letter_;
+      const ScientificLayout layout = scientific_;
+      return edit_fields(
+          out, edit, values, shape,
+          [&layout](char* field, float value) { return write_scientific_packed(field, layout, value); },
+          [&scientific, letter](std::span<char> field, float value) {
+            return edit_real_e(field, scientific, value, letter);
+          });
+    }
+    case Packing::general: {
+      const std::int32_t trailing_blanks = trailing_blanks_;
+      const std::array<FixedLayout, f_forms> f_form = fixed_;
+      const ScientificLayout e_form = scientific_;
+      const bool e_form_packed = scientific_packed_;
+      return edit_fields(
+          out, edit, values, shape,
+          [&edit, &f_form, &e_form, e_form_packed](char* field, float value) {
+            const std::int64_t places = g_places(edit, value);
+            if (places == g_takes_e_form) return e_form_packed && write_scientific_packed(field, e_form, value);
+            return places < std::int64_t{f_forms} &&
+                   write_fixed_packed<true>(field, f_form[static_cast<std::size_t>(places)], value);
+          },
+          [&edit, trailing_blanks](std::span<char> field, float value) {
+            return edit_real_g(field, edit, value, trailing_blanks);
+          });
+    }
+    case Packing::none: break;
+  }
+  return with_editor_of(edit,
+                        [&](auto edit_one) { return edit_fields(out, edit, values, shape, nothing_packed, edit_one); });
 }
 
 }  // namespace signal_file::detail

@@ -9,6 +9,7 @@
 
 #include "data_edit.hpp"
 #include "edited_field.hpp"
+#include "packed_field.hpp"
 
 namespace signal_file::detail {
 
@@ -47,10 +48,37 @@ struct EditedRun {
   std::size_t first_asterisk_field = 0;  // from 0, when there is one
 };
 
-// Writes the fields of the values one after another into out, as edit_real writes each, for an
-// edit of fixed width. out must hold edit.width characters for each value. Precondition:
-// real_edit_allowed(edit, value) for every value.
-EditedRun edit_real_run(std::span<char> out, const DataEdit& edit, std::span<const float> values);
+// Edits runs of fields under one edit of fixed width, with what depends on the edit alone
+// worked out once: the packed layouts of its short fields (packed_field.hpp).
+class RealRunEditor {
+ public:
+  explicit RealRunEditor(const DataEdit& edit = {});
+  const DataEdit& edit() const { return edit_; }
+
+  // Writes the fields of the values one after another into out, as edit_real writes each. out
+  // must hold edit.width characters for each value. Precondition: real_edit_allowed(edit, value)
+  // for every value.
+  EditedRun edit(std::span<char> out, std::span<const float> values) const;
+  // The same for records of per_record fields each (the last may have fewer), the records
+  // `stride` characters apart in out; the characters between them are left alone. The asterisk
+  // fields are counted over all of them.
+  EditedRun edit_records(std::span<char> out, std::span<const float> values, std::size_t per_record,
+                         std::size_t stride) const;
+
+ private:
+  enum class Packing : std::uint8_t { none, fixed, scientific, general };
+  static constexpr std::size_t f_forms = 7;
+
+  DataEdit edit_;
+  DataEdit scientific_edit_;  // of E, D and ES: ES is E under 1P
+  char letter_ = 'E';
+  std::int32_t trailing_blanks_ = 0;  // of G's F form
+  Packing packing_ = Packing::none;
+  // F's layout is the first; G's F form with p digits after the point takes the p-th.
+  std::array<FixedLayout, f_forms> fixed_{};
+  ScientificLayout scientific_{};   // of E, D, ES and G's E form
+  bool scientific_packed_ = false;  // G's E form has a layout
+};
 
 // G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
 // float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1

@@ -25,6 +25,8 @@ struct DataEdit {
   std::int32_t scale = 0;                                    // k of the kP in force
   bool plus_sign = false;                                    // SP in force
   bool blank_zero = false;                                   // BZ in force: input only
+
+  friend bool operator==(const DataEdit&, const DataEdit&) = default;
 };
 
 // A without w takes the length of its text.

@@ -32,7 +32,7 @@ class Parser {
   Parser(std::string_view text, ParsedFormat& out) : text_(text), out_(out) {}
 
   FormatFault run() {
-    out_ = ParsedFormat{};
+    out_.clear();
     if (peek() != '(') return fail(column(), "an opening parenthesis was expected");
     ++pos_;
     if (!parse_list(1) || !add(node_of(NodeKind::format_end, column()))) return fault_;

@@ -51,6 +51,15 @@ struct ParsedFormat {
   std::size_t reversion_start = 0;
   bool reversion_has_data = false;  // the reverted part holds a data edit descriptor
 
+  // No nodes and no literal text; the storage is left as it is, as only the first node_count
+  // nodes and literal_used characters mean anything, so that a parse costs nothing per node unused.
+  void clear() {
+    node_count = 0;
+    literal_used = 0;
+    reversion_start = 0;
+    reversion_has_data = false;
+  }
+
   std::string_view text_of(const FormatNode& node) const {
     return {literal_chars.data() + node.text_offset, node.text_length};
   }

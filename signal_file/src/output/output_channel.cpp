@@ -55,6 +55,17 @@ std::span<char> OutputChannel::record_in_place(std::size_t size) {
   return record;
 }
 
+std::span<char> OutputChannel::records_in_place(std::size_t size, std::size_t count) {
+  if (remembers_last_record_ || size >= buffer_.size() || count == 0) return {};
+  if (size >= buffer_.size() - used_) flush();
+  const std::size_t stride = size + 1;
+  const std::size_t held = std::min(count, (buffer_.size() - used_) / stride);
+  const std::span<char> records(buffer_.data() + used_, held * stride);
+  for (std::size_t end = size; end < records.size(); end += stride) records[end] = '\n';
+  used_ += records.size();
+  return records;
+}
+
 void OutputChannel::remember(std::string_view lead, std::string_view text) {
   const std::size_t lead_kept = std::min(lead.size(), last_record_.size());
   const std::size_t text_kept = std::min(text.size(), last_record_.size() - lead_kept);

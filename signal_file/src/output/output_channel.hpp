@@ -33,6 +33,9 @@ class OutputChannel {
   // caller to write in place. Empty, appending nothing, where the record cannot be held so (it
   // is longer than the buffer, or the channel remembers its records): write_record it then.
   std::span<char> record_in_place(std::size_t size);
+  // The same for up to `count` records of `size` characters each: gives the characters of as
+  // many as the buffer holds, each followed by its line end, for the caller to write in place.
+  std::span<char> records_in_place(std::size_t size, std::size_t count);
   // The first characters of the last record written to a channel that remembers it, so a
   // refused reply can name its prompt.
   std::string_view last_record() const { return {last_record_.data(), last_record_length_}; }
@@ -53,7 +56,9 @@ class OutputChannel {
   std::span<char> memory_;
   std::size_t memory_used_ = 0;
   std::size_t used_ = 0;
-  std::array<char, 1 << 16> buffer_{};
+  // Left uninitialized: only the first used_ characters are ever read, and a channel in static
+  // storage would otherwise clear 64 KiB when it is first used.
+  std::array<char, 1 << 16> buffer_;
   std::size_t last_record_length_ = 0;
   std::array<char, quoted_prompt_length> last_record_{};  // as much as a refusal quotes of its prompt
 };

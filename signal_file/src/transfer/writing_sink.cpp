@@ -50,8 +50,8 @@ Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items,
   const std::size_t count = end - next;
   if (!record_.extent.fits(width * count)) report_outgrown_record();
   if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
-  const EditedRun run =
-      edit_real_run(record_.field_at_position(width * count), step.edit, items.reals().subspan(next, count));
+  if (!(run_editor_.edit() == step.edit)) run_editor_ = RealRunEditor(step.edit);
+  const EditedRun run = run_editor_.edit(record_.field_at_position(width * count), items.reals().subspan(next, count));
   if (!run.whole) report_failed_check("a real field was not written in its width.");
   asterisks_.add(run, next + 1);
   record_.extent.advance(width * count);
@@ -83,24 +83,28 @@ Flow WritingSink::revert(const Cycle& cycle, const TransferItems& items, std::si
 }
 
 void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {
-  const DataEdit edit = run.edit;
-  const auto width = static_cast<std::size_t>(edit.width);
+  if (!(run_editor_.edit() == run.edit)) run_editor_ = RealRunEditor(run.edit);
   const auto per_record = static_cast<std::size_t>(run.count);
+  const std::size_t record_length = static_cast<std::size_t>(run.edit.width) * per_record;
   const std::span<const float> reals = items.reals();
   OutputChannel& channel = *destination_.channel;
   while (next < reals.size()) {
-    const std::size_t end = std::min(next + per_record, reals.size());
-    const std::span<char> in_place = channel.record_in_place(width * (end - next));
+    const std::size_t left = reals.size() - next;
+    // Whole records as many at a time as the buffer holds; the last, shorter one on its own.
+    std::span<char> in_place = left >= per_record ? channel.records_in_place(record_length, left / per_record)
+                                                  : channel.record_in_place(run.edit.width * left);
     if (in_place.empty()) {
       record_.clear();
-      edit_reals(run, items, next, end);
+      edit_reals(run, items, next, std::min(next + per_record, reals.size()));
       emit();
       continue;
     }
-    const EditedRun edited = edit_real_run(in_place, edit, reals.subspan(next, end - next));
+    const std::size_t count = left >= per_record ? in_place.size() / (record_length + 1) * per_record : left;
+    const EditedRun edited =
+        run_editor_.edit_records(in_place, reals.subspan(next, count), per_record, record_length + 1);
     if (!edited.whole) report_failed_check("a real field was not written in its width.");
     asterisks_.add(edited, next + 1);
-    next = end;
+    next += count;
     if (channel.error() != 0) return;  // as in the walk: the rest is lost too
   }
 }

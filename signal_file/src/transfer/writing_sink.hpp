@@ -79,6 +79,7 @@ class WritingSink {
   std::span<char> field_;
   const Destination& destination_;
   AsteriskItems asterisks_;
+  RealRunEditor run_editor_;  // of the last run of reals, kept while the edit stays the same
 };
 
 }  // namespace signal_file::detail

@@ -1,0 +1,68 @@
+#include "packed_field.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+bool packed_width(std::int64_t width) { return width >= 8 && width <= 16; }
+
+}  // namespace
+
+bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayout& layout) {
+  const std::int64_t d = edit.digits;
+  const std::int64_t power = d + edit.scale;
+  const std::int64_t number_end = std::int64_t{edit.width} - trailing_blanks;
+  if (!packed_width(edit.width) || d < 0 || d > 6 || power < 0 || power > 12 || trailing_blanks < 0 || number_end < 8) {
+    return false;
+  }
+  // The integer digits that fit beside a sign of sign_length, at least the 0 before the point;
+  // eight characters hold them with the point and the fraction, and where they end the field
+  // one of them is left for the sign.
+  const auto biased_limit = [&](std::int64_t sign_length) {
+    const std::int64_t integer_digits = std::min(number_end - 1 - d - sign_length, 7 - d - (number_end == 8 ? 1 : 0));
+    if (integer_digits < 1) return 0.0;
+    return integer_bias + static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)]);
+  };
+  layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
+  layout.biased_limit = {biased_limit(edit.plus_sign ? 1 : 0), biased_limit(1)};
+  layout.hole = point_hole(d);
+  layout.text_offset = text_offset(7 - d, 0);
+  layout.units_marker = std::uint64_t{1} << (8 * (6 - d));
+  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.number_end = static_cast<std::uint32_t>(number_end);
+  layout.width = static_cast<std::uint32_t>(edit.width);
+  return true;
+}
+
+bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout) {
+  constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
+  // Decimal exponents of floats are -45 to 39; with |k| <= 50 every one has two digits.
+  constexpr std::int64_t max_scale = 50;
+  const std::int64_t d = edit.digits;
+  const std::int64_t k = edit.scale;
+  if (!packed_width(edit.width) || edit.exponent_digits != exponent_digits_not_given || k <= -d || k >= d + 2 ||
+      k < -max_scale || k > max_scale) {
+    return false;
+  }
+  const std::int64_t significant = k > 0 ? d + 1 : d + k;
+  const std::int64_t fraction_length = k > 0 ? d - k + 1 : d;
+  const std::int64_t integer_length = std::max<std::int64_t>(k, 1);
+  const std::int64_t number_end = edit.width - exponent_length;
+  const std::int64_t number_length = integer_length + 1 + fraction_length;
+  const std::int64_t sign_place = number_end - number_length - 1;
+  if (significant < 1 || number_length > 8 || number_end < 8 || sign_place < 0) return false;
+  layout.significant = static_cast<std::int32_t>(significant);
+  layout.scale = edit.scale;
+  layout.limit_integer = powers_of_ten_64[static_cast<std::size_t>(significant)];
+  layout.first_integer = powers_of_ten_64[static_cast<std::size_t>(significant - 1)];
+  layout.limit = static_cast<double>(layout.limit_integer);
+  layout.hole = point_hole(fraction_length);
+  layout.point_inside = k > 0;
+  layout.text_offset = text_offset(7 - fraction_length, 8 - number_length);
+  layout.letter = static_cast<unsigned char>(letter);
+  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign_place = static_cast<std::uint32_t>(sign_place);
+  layout.number_end = static_cast<std::uint32_t>(number_end);
+  return true;
+}
+
+}  // namespace signal_file::detail

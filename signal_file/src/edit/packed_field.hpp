@@ -1,0 +1,204 @@
+#pragma once
+// Short real fields made with a few 8-byte moves, for runs of fields under one edit: the value is
+// scaled and rounded once in double arithmetic, a 0 digit is put where the point goes, and the
+// eight digits are made at once and turned into text with the point and the leading blanks in
+// place. A layout holds what depends on the edit alone and is worked out once for a run. A value
+// the layout cannot take (more digits than eight hold, no room for its sign, NaN or Inf, a
+// product that is not exact and lies near a tie) is left to the field editors, which write the
+// same characters.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "data_edit.hpp"
+#include "decimal_integer.hpp"
+
+namespace signal_file::detail {
+
+static_assert(std::endian::native == std::endian::little, "the first of eight characters is the lowest byte");
+
+// For 0 <= x < 2^52, x + 2^52 is x rounded to an integer, ties to even, in its low bits.
+inline constexpr double integer_bias = 0x1p52;
+
+inline std::uint64_t unbiased_integer(double biased) {
+  return std::bit_cast<std::uint64_t>(biased) - std::bit_cast<std::uint64_t>(integer_bias);
+}
+
+// The same for an integer below 2^32, which the low bits hold whole: 2^52 has none set.
+inline std::uint32_t unbiased_narrow_integer(double biased) {
+  return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(biased));
+}
+
+inline constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+
+// The digits of n with a 0 digit inserted before its last `fraction` ones, where the point goes:
+// n + floor(n / 10^fraction) 9 10^fraction, the quotient by a multiply with
+// reciprocal = ceil(2^63 / 10^fraction), exact for n < 2^30.
+struct PointHole {
+  std::uint64_t reciprocal = 0;
+  std::uint64_t nines = 0;  // 9 10^fraction
+};
+
+inline PointHole point_hole(std::int64_t fraction) {
+  const std::uint64_t power = powers_of_ten_64[static_cast<std::size_t>(fraction)];
+  return {((std::uint64_t{1} << 63) + power - 1) / power, 9 * power};
+}
+
+inline std::uint64_t with_point_hole(std::uint64_t n, const PointHole& hole) {
+  __extension__ using Uint128 = unsigned __int128;
+  const auto quotient = static_cast<std::uint64_t>((Uint128{2 * n} * hole.reciprocal) >> 64);
+  return n + quotient * hole.nines;
+}
+
+// The byte values that turn the digit values of eight digits into text, with '.' in place of the
+// 0 at byte `point` and blanks in place of the `blanks` leading zeros.
+constexpr std::uint64_t text_offset(std::int64_t point, std::int64_t blanks) {
+  std::uint64_t offset = 0x3030303030303030u - (std::uint64_t{'0' - '.'} << (8 * point));
+  for (std::int64_t i = 0; i < blanks; ++i) offset -= std::uint64_t{'0' - ' '} << (8 * i);
+  return offset;
+}
+
+// What turns the first i of eight '0' characters into blanks.
+inline constexpr std::array<std::uint64_t, 8> zeros_to_blanks = [] {
+  std::array<std::uint64_t, 8> differences{};
+  for (std::size_t i = 1; i < differences.size(); ++i) {
+    differences[i] = differences[i - 1] + (std::uint64_t{'0' - ' '} << (8 * (i - 1)));
+  }
+  return differences;
+}();
+
+// F fields (and G's F form) of d <= 6 digits after the point under kP with 0 <= d + k <= 12:
+// |value| * 10^(d+k), a float times a power of ten whose odd part has at most 28 bits, is exact
+// in double, so one addition rounds it as the field's integer. The number takes the eight
+// characters that end where the trailing blanks begin; the sign is stored on its own, before
+// the first digit.
+struct FixedLayout {
+  double power = 0;
+  // 2^52 plus the first integer that does not fit, for a value without and with its sign bit;
+  // 0 where none is taken this way.
+  std::array<double, 2> biased_limit{};
+  PointHole hole;
+  std::uint64_t text_offset = 0;
+  std::uint64_t units_marker = 0;  // a bit in the byte of the digit before the point
+  std::array<char, 2> sign{};      // by the sign bit; a blank where none is written
+  std::uint32_t number_end = 0;    // 8 to width
+  std::uint32_t width = 0;         // 8 to 16
+};
+
+// The layout of F fields of the edit (its d and k) with trailing_blanks after the number; false
+// where its fields are not made this way.
+bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayout& layout);
+
+// Writes the field of value and returns true, or returns false, writing nothing, where the layout
+// cannot take the value.
+// With_trailing_blanks: G's F form, with blanks after the number.
+template <bool with_trailing_blanks = false>
+[[gnu::always_inline]] inline bool write_fixed_packed(char* out, const FixedLayout& layout, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const double scaled = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power;
+  const double biased = scaled + integer_bias;
+  if (!(biased < layout.biased_limit[negative])) return false;
+  const std::uint64_t digits =
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(unbiased_narrow_integer(biased), layout.hole)));
+  // The leading zeros ahead of the digit before the point are blanks, the sign in the last: a
+  // bit set in that digit's byte ends the count there. The word is never 0, so the builtin
+  // needs no test for it, which std::countr_zero would make.
+  const auto blanks = static_cast<std::uint32_t>(__builtin_ctzll(digits | layout.units_marker)) / 8;
+  const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
+  std::memcpy(out, &eight_blanks, 8);
+  if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
+  std::memcpy(out + layout.number_end - 8, &text, 8);
+  out[layout.number_end - 9 + blanks] = layout.sign[negative];
+  return true;
+}
+
+// E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign:
+// with the decimal exponent e, |value| * 10^(s - e) for s significant digits is rounded once;
+// it is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies near a tie is left
+// to the exact conversion, as are subnormal values.
+struct ScientificLayout {
+  std::int32_t significant = 0;
+  std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
+  double limit = 0;        // 10^significant
+  std::uint64_t limit_integer = 0;
+  std::uint64_t first_integer = 0;  // 10^(significant - 1)
+  PointHole hole;
+  bool point_inside = false;  // digits stand before the point: k > 0
+  std::uint64_t text_offset = 0;
+  std::uint32_t letter = 0;
+  std::array<char, 2> sign{};  // by the sign bit; a blank where none is written
+  std::uint32_t sign_place = 0;
+  std::uint32_t number_end = 0;  // 8 to width - 4, the exponent after it
+};
+
+bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout);
+
+// 10^i for -40 <= i <= 56 in double: exact for 0 <= i <= 22, within a few units in the last
+// place elsewhere.
+inline constexpr int lowest_ten_power = -40;
+inline constexpr std::array<double, 97> ten_powers = [] {
+  std::array<double, 97> powers{};
+  double power = 1.0;
+  for (int i = 0; i <= 56; ++i, power *= 10.0) {
+    powers[static_cast<std::size_t>(i - lowest_ten_power)] = power;
+    if (i > 0 && i <= -lowest_ten_power) powers[static_cast<std::size_t>(-i - lowest_ten_power)] = 1.0 / power;
+  }
+  return powers;
+}();
+
+inline double ten_power(std::int32_t i) { return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)]; }
+
+// The exponent part: letter, sign and two digits (|exponent| <= 99).
+inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
+  const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, &digit_pairs[2 * magnitude], 2);
+  const std::uint32_t sign = exponent < 0 ? '-' : '+';
+  return letter | (sign << 8) | (std::uint32_t{pair} << 16);
+}
+
+// Of a normal float or zero: the decimal exponent e with 10^(e-1) <= |value| < 10^e (for zero,
+// -38). From the binary exponent it is one of two, and the comparison with the tabled power of
+// ten tells which: the tests check that no float lies between a power of ten and its entry.
+inline std::int32_t decimal_exponent(std::uint32_t magnitude_bits, double magnitude) {
+  const std::int32_t estimate = floor_log10_pow2(static_cast<std::int32_t>(magnitude_bits >> 23) - 127) + 1;
+  return estimate + (magnitude >= ten_power(estimate));
+}
+
+[[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
+  // A product not known exact is rounded only where it lies farther than this from a tie; its
+  // error is below 2^-20.
+  constexpr double tie_margin = 0x1p-12;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
+  if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
+  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
+  std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
+  const std::int32_t power = layout.significant - exponent;
+  const double scaled = magnitude * ten_power(power);
+  const double biased = scaled + integer_bias;
+  if (!(biased <= layout.limit + integer_bias)) return false;  // NaN and Inf
+  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
+    return false;
+  }
+  std::uint64_t n = unbiased_integer(biased);
+  const bool rounded_up = n == layout.limit_integer;  // 9.99.. rounded to 10.0..
+  n = rounded_up ? layout.first_integer : n;
+  exponent += rounded_up;
+  const std::uint64_t digits = layout.point_inside ? with_point_hole(n, layout.hole) : n;
+  const std::uint64_t text = eight_digit_values(static_cast<std::uint32_t>(digits)) + layout.text_offset;
+  const std::uint32_t exponent_part = exponent_text(layout.letter, n == 0 ? 0 : exponent - layout.scale);
+  std::memcpy(out, &eight_blanks, 8);
+  std::memcpy(out + layout.number_end - 8, &text, 8);
+  std::memcpy(out + layout.number_end, &exponent_part, 4);
+  out[layout.sign_place] = layout.sign[negative];
+  return true;
+}
+
+}  // namespace signal_file::detail
