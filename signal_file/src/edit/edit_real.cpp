@@ -159,61 +159,9 @@ EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char
   return write_exponent_field(out, edit, 'E', exponent, field);
 }
 
-// Powers of ten as the runtime forms them: repeated float multiplication.
-constexpr std::array<float, 39> float_powers_of_ten = [] {
-  std::array<float, 39> powers{};
-  powers[0] = 1.0f;
-  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10.0f;
-  return powers;
-}();
-
-float float_power_of_ten(std::int64_t n) {
-  return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
-}
-
-// The runtime's bounds for G with d digits, in float: 10^d, 1 - r with r = 0.5 / 10^d, and
-// 0.1 (1 - r) formed in double. Tabled, as the division is slow; from d = 39 on, 10^d is infinite.
-struct GBounds {
-  float power;
-  float scale;
-  float low;
-};
-
-constexpr GBounds g_bounds_of(float power) {
-  const float scale = 1.0f - 0.5f / power;
-  return {power, scale, static_cast<float>(0.1 * static_cast<double>(scale))};
-}
-
-constexpr std::array<GBounds, 39> g_bounds_table = [] {
-  std::array<GBounds, 39> table{};
-  for (std::size_t d = 0; d < table.size(); ++d) table[d] = g_bounds_of(float_powers_of_ten[d]);
-  return table;
-}();
-
-constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
-
-// Inline into G's editing, which makes the choice for every value.
-[[gnu::always_inline]] inline std::int64_t g_places(const DataEdit& edit, float value) {
-  const std::int64_t d = edit.digits;
-  if (d <= 0) return g_takes_e_form;
-  if (value == 0.0f) return d - 1;
-  const float m = std::fabs(value);
-  const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
-  if (m < g.low || 0.5f >= g.power - m) return g_takes_e_form;
-  // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
-  // from the binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it
-  // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
-  // over all floats for d <= 12).
-  const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
-  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
-  std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
-  i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
-  return d + 1 - i;
-}
-
 }  // namespace
 
-std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_places(edit, value); }
+std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_places(edit.digits, value); }
 
 namespace {
 
@@ -236,7 +184,7 @@ std::int32_t g_trailing_blanks(const DataEdit& edit) {
 // trailing_blanks: g_trailing_blanks(edit), worked out once for a run.
 [[gnu::always_inline]] inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value,
                                                       std::int32_t trailing_blanks) {
-  const std::int64_t places = g_places(edit, value);
+  const std::int64_t places = g_places(edit.digits, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   return edit_real_f(out, g_f_form_edit(edit, places), value, trailing_blanks);
 }
@@ -256,7 +204,7 @@ bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
 }
 
 [[gnu::noinline]] EditedField edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
-  const std::int64_t places = g_places(edit, value);
+  const std::int64_t places = g_places(edit.digits, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const Ties ties = g_tie_cut_short(edit, places) ? Ties::away_from_zero : Ties::to_even;
   return edit_real_f_general(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit), ties);
@@ -437,17 +385,36 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
       const std::array<FixedLayout, f_forms> f_form = fixed_;
       const ScientificLayout e_form = scientific_;
       const bool e_form_packed = scientific_packed_;
+      const auto write_by_form = [&f_form, &e_form, e_form_packed](char* field, float value, std::int64_t places) {
+        if (places == g_takes_e_form) return e_form_packed && write_scientific_packed(field, e_form, value);
+        return places < std::int64_t{f_forms} &&
+               write_fixed_packed<true>(field, f_form[static_cast<std::size_t>(places)], value);
+      };
+      const auto edit_one = [&edit, trailing_blanks](std::span<char> field, float value) {
+        return edit_real_g(field, edit, value, trailing_blanks);
+      };
+      // With the choice tabled, two comparisons of the value's bits tell the form, so that the
+      // branch on it, which values on both sides of a bound make hard to foresee, is settled at once.
+      if (edit.digits >= 1 && edit.digits <= max_tabled_g_digits) {
+        const auto tabled = static_cast<std::size_t>(edit.digits - 1);
+        const GChoiceSteps& steps = g_choice_steps[tabled];
+        const GEFormBounds e_form_bounds = g_e_form_bounds[tabled];
+        return edit_fields(
+            out, edit, values, shape,
+            [&](char* field, float value) {
+              const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
+              if (g_tabled_e_form(e_form_bounds, magnitude_bits)) {
+                return e_form_packed && write_scientific_packed(field, e_form, value);
+              }
+              const auto places = static_cast<std::size_t>(g_tabled_places(steps, magnitude_bits));
+              return write_fixed_packed<true>(field, f_form[places], value);
+            },
+            edit_one);
+      }
       return edit_fields(
           out, edit, values, shape,
-          [&edit, &f_form, &e_form, e_form_packed](char* field, float value) {
-            const std::int64_t places = g_places(edit, value);
-            if (places == g_takes_e_form) return e_form_packed && write_scientific_packed(field, e_form, value);
-            return places < std::int64_t{f_forms} &&
-                   write_fixed_packed<true>(field, f_form[static_cast<std::size_t>(places)], value);
-          },
-          [&edit, trailing_blanks](std::span<char> field, float value) {
-            return edit_real_g(field, edit, value, trailing_blanks);
-          });
+          [&](char* field, float value) { return write_by_form(field, value, g_places(edit.digits, value)); },
+          edit_one);
     }
     case Packing::none: break;
   }

@@ -9,6 +9,7 @@
 
 #include "data_edit.hpp"
 #include "edited_field.hpp"
+#include "g_choice.hpp"
 #include "packed_field.hpp"
 
 namespace signal_file::detail {
@@ -80,12 +81,8 @@ class RealRunEditor {
   bool scientific_packed_ = false;  // G's E form has a layout
 };
 
-// G's choice between the F and E forms, made as GNU Fortran makes it: |value| is compared in
-// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1
-// and i digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the
-// other side than the exactly rounded value would. Gives the F form's digits after the point,
-// or g_takes_e_form (not an optional: that comes back through memory, slowly, on a hot path).
-inline constexpr std::int64_t g_takes_e_form = -1;
+// G's choice between the F and E forms (g_choice.hpp): the F form's digits after the point, or
+// g_takes_e_form.
 std::int64_t g_f_form_places(const DataEdit& edit, float value);
 
 }  // namespace signal_file::detail

@@ -1,0 +1,164 @@
+#pragma once
+// G's choice between its F and E forms, made as GNU Fortran makes it: |value| is compared in
+// float arithmetic with 0.1 (1 - r), 10^d - r and the bounds 10^(i-1) (1 - r) between i - 1 and
+// i digits before the point, r being 0.5 / 10^d. Values next to a bound can thus take the other
+// side than the exactly rounded value would.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "decimal_integer.hpp"
+
+namespace signal_file::detail {
+
+// The choice of the E form, where a count of digits after the point is given otherwise (not an
+// optional: that comes back through memory, slowly, on a hot path).
+inline constexpr std::int64_t g_takes_e_form = -1;
+
+// Powers of ten as the runtime forms them: repeated float multiplication.
+inline constexpr std::array<float, 39> float_powers_of_ten = [] {
+  std::array<float, 39> powers{};
+  powers[0] = 1.0f;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10.0f;
+  return powers;
+}();
+
+constexpr float float_power_of_ten(std::int64_t n) {
+  return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
+}
+
+// The runtime's bounds for G with d digits, in float: 10^d, 1 - r with r = 0.5 / 10^d, and
+// 0.1 (1 - r) formed in double. Tabled, as the division is slow; from d = 39 on, 10^d is infinite.
+struct GBounds {
+  float power;
+  float scale;
+  float low;
+};
+
+constexpr GBounds g_bounds_of(float power) {
+  const float scale = 1.0f - 0.5f / power;
+  return {power, scale, static_cast<float>(0.1 * static_cast<double>(scale))};
+}
+
+inline constexpr std::array<GBounds, 39> g_bounds_table = [] {
+  std::array<GBounds, 39> table{};
+  for (std::size_t d = 0; d < table.size(); ++d) table[d] = g_bounds_of(float_powers_of_ten[d]);
+  return table;
+}();
+
+inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
+
+// The digits after the point of G's F form with d digits for value, or g_takes_e_form.
+[[gnu::always_inline]] constexpr std::int64_t g_places(std::int64_t d, float value) {
+  if (d <= 0) return g_takes_e_form;
+  if (value == 0.0f) return d - 1;
+  const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
+  const auto m = std::bit_cast<float>(magnitude_bits);
+  const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
+  if (m < g.low || 0.5f >= g.power - m) return g_takes_e_form;
+  // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
+  // from the binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it
+  // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
+  // over all floats for d <= 12).
+  const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
+  const int binary_exponent = static_cast<int>(magnitude_bits >> 23) - 127;
+  std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
+  i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
+  return d + 1 - i;
+}
+
+// The same choice tabled for 1 <= d <= max_tabled_g_digits, for runs of fields: within the
+// floats of one binary exponent (one binade) the choice changes at most once, at `threshold`,
+// compared as the bits of |value|, which order non-negative floats as their values do. The
+// tables are built from g_places and checked against it at points spread over every binade; the
+// binades of NaN and Inf take the E form, whose editor leaves them to the general way.
+struct GChoiceStep {
+  std::uint32_t threshold = 0;
+  std::int8_t below = 0;  // the choice below the threshold
+  std::int8_t above = 0;  // from it on
+};
+
+inline constexpr std::int32_t max_tabled_g_digits = 6;
+using GChoiceSteps = std::array<GChoiceStep, 256>;
+
+constexpr GChoiceSteps g_choice_steps_of(std::int64_t d) {
+  GChoiceSteps steps{};
+  const auto places_at = [d](std::uint32_t bits) { return g_places(d, std::bit_cast<float>(bits)); };
+  for (std::uint32_t binade = 0; binade < 255; ++binade) {
+    const std::uint32_t first = binade << 23;
+    const std::uint32_t last = first | 0x7fffffu;
+    const std::int64_t below = places_at(first);
+    const std::int64_t above = places_at(last);
+    // The first bits with the choice of the binade's last float.
+    std::uint32_t low = first;
+    std::uint32_t high = last;
+    while (low < high) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      if (places_at(middle) == above) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    constexpr std::uint32_t checks = 32;
+    for (std::uint32_t k = 0; k <= checks; ++k) {
+      const std::uint32_t bits = first + static_cast<std::uint32_t>((std::uint64_t{last - first} * k) / checks);
+      if (places_at(bits) != (bits < low ? below : above)) throw "G's choice changes twice within a binade";
+    }
+    steps[binade] = {low, static_cast<std::int8_t>(below), static_cast<std::int8_t>(above)};
+  }
+  steps[255] = {0, static_cast<std::int8_t>(g_takes_e_form), static_cast<std::int8_t>(g_takes_e_form)};
+  return steps;
+}
+
+inline constexpr std::array<GChoiceSteps, max_tabled_g_digits> g_choice_steps = [] {
+  std::array<GChoiceSteps, max_tabled_g_digits> tables{};
+  for (std::size_t d = 1; d <= tables.size(); ++d) tables[d - 1] = g_choice_steps_of(static_cast<std::int64_t>(d));
+  return tables;
+}();
+
+// g_places(d, value) for a finite value, by the table of d, from the bits of |value|.
+[[gnu::always_inline]] inline std::int32_t g_tabled_places(const GChoiceSteps& steps, std::uint32_t magnitude_bits) {
+  const GChoiceStep& step = steps[magnitude_bits >> 23];
+  return magnitude_bits >= step.threshold ? step.above : step.below;
+}
+
+// Where G with 1 <= d <= max_tabled_g_digits takes the E form, as bits of |value|: below 0.1
+// (1 - r) but for zero, and from the least float m with 0.5 >= 10^d - m in float arithmetic on.
+// Two comparisons straight from the value tell it, so that a run's branch on the form, which
+// values on both sides of a bound make hard to foresee, is settled as early as it can be.
+struct GEFormBounds {
+  std::uint32_t low_less_one = 0;  // the bits of 0.1 (1 - r), less 1: |value| bits - 1 below it
+  std::uint32_t top = 0;
+};
+
+constexpr GEFormBounds g_e_form_bounds_of(std::int64_t d) {
+  const GBounds& g = g_bounds_table[static_cast<std::size_t>(d)];
+  std::uint32_t low = 0;
+  std::uint32_t high = std::bit_cast<std::uint32_t>(g.power);
+  while (low < high) {
+    const std::uint32_t middle = low + (high - low) / 2;
+    if (0.5f >= g.power - std::bit_cast<float>(middle)) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return {std::bit_cast<std::uint32_t>(g.low) - 1, low};
+}
+
+inline constexpr std::array<GEFormBounds, max_tabled_g_digits> g_e_form_bounds = [] {
+  std::array<GEFormBounds, max_tabled_g_digits> bounds{};
+  for (std::size_t d = 1; d <= bounds.size(); ++d) bounds[d - 1] = g_e_form_bounds_of(static_cast<std::int64_t>(d));
+  return bounds;
+}();
+
+[[gnu::always_inline]] inline bool g_tabled_e_form(const GEFormBounds& bounds, std::uint32_t magnitude_bits) {
+  return (magnitude_bits - 1 < bounds.low_less_one) | (magnitude_bits >= bounds.top);
+}
+
+}  // namespace signal_file::detail
