@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -56,8 +57,7 @@ inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(),
 [[gnu::always_inline]] constexpr std::int64_t g_places(std::int64_t d, float value) {
   if (d <= 0) return g_takes_e_form;
   if (value == 0.0f) return d - 1;
-  const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
-  const auto m = std::bit_cast<float>(magnitude_bits);
+  const float m = std::fabs(value);
   const GBounds& g = d < 39 ? g_bounds_table[static_cast<std::size_t>(d)] : g_bounds_beyond;
   if (m < g.low || 0.5f >= g.power - m) return g_takes_e_form;
   // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
@@ -65,7 +65,7 @@ inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(),
   // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
   // over all floats for d <= 12).
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
-  const int binary_exponent = static_cast<int>(magnitude_bits >> 23) - 127;
+  const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
   std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
   i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
   return d + 1 - i;
