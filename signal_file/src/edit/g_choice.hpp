@@ -71,61 +71,7 @@ inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(),
   return d + 1 - i;
 }
 
-// The same choice tabled for 1 <= d <= max_tabled_g_digits, for runs of fields: within the
-// floats of one binary exponent (one binade) the choice changes at most once, at `threshold`,
-// compared as the bits of |value|, which order non-negative floats as their values do. The
-// tables are built from g_places and checked against it at points spread over every binade; the
-// binades of NaN and Inf take the E form, whose editor leaves them to the general way.
-struct GChoiceStep {
-  std::uint32_t threshold = 0;
-  std::int8_t below = 0;  // the choice below the threshold
-  std::int8_t above = 0;  // from it on
-};
-
 inline constexpr std::int32_t max_tabled_g_digits = 6;
-using GChoiceSteps = std::array<GChoiceStep, 256>;
-
-constexpr GChoiceSteps g_choice_steps_of(std::int64_t d) {
-  GChoiceSteps steps{};
-  const auto places_at = [d](std::uint32_t bits) { return g_places(d, std::bit_cast<float>(bits)); };
-  for (std::uint32_t binade = 0; binade < 255; ++binade) {
-    const std::uint32_t first = binade << 23;
-    const std::uint32_t last = first | 0x7fffffu;
-    const std::int64_t below = places_at(first);
-    const std::int64_t above = places_at(last);
-    // The first bits with the choice of the binade's last float.
-    std::uint32_t low = first;
-    std::uint32_t high = last;
-    while (low < high) {
-      const std::uint32_t middle = low + (high - low) / 2;
-      if (places_at(middle) == above) {
-        high = middle;
-      } else {
-        low = middle + 1;
-      }
-    }
-    constexpr std::uint32_t checks = 32;
-    for (std::uint32_t k = 0; k <= checks; ++k) {
-      const std::uint32_t bits = first + static_cast<std::uint32_t>((std::uint64_t{last - first} * k) / checks);
-      if (places_at(bits) != (bits < low ? below : above)) throw "G's choice changes twice within a binade";
-    }
-    steps[binade] = {low, static_cast<std::int8_t>(below), static_cast<std::int8_t>(above)};
-  }
-  steps[255] = {0, static_cast<std::int8_t>(g_takes_e_form), static_cast<std::int8_t>(g_takes_e_form)};
-  return steps;
-}
-
-inline constexpr std::array<GChoiceSteps, max_tabled_g_digits> g_choice_steps = [] {
-  std::array<GChoiceSteps, max_tabled_g_digits> tables{};
-  for (std::size_t d = 1; d <= tables.size(); ++d) tables[d - 1] = g_choice_steps_of(static_cast<std::int64_t>(d));
-  return tables;
-}();
-
-// g_places(d, value) for a finite value, by the table of d, from the bits of |value|.
-[[gnu::always_inline]] inline std::int32_t g_tabled_places(const GChoiceSteps& steps, std::uint32_t magnitude_bits) {
-  const GChoiceStep& step = steps[magnitude_bits >> 23];
-  return magnitude_bits >= step.threshold ? step.above : step.below;
-}
 
 // Where G with 1 <= d <= max_tabled_g_digits takes the E form, as bits of |value|: below 0.1
 // (1 - r) but for zero, and from the least float m with 0.5 >= 10^d - m in float arithmetic on.
@@ -159,6 +105,57 @@ inline constexpr std::array<GEFormBounds, max_tabled_g_digits> g_e_form_bounds =
 
 [[gnu::always_inline]] inline bool g_tabled_e_form(const GEFormBounds& bounds, std::uint32_t magnitude_bits) {
   return (magnitude_bits - 1 < bounds.low_less_one) | (magnitude_bits >= bounds.top);
+}
+
+// The same choice tabled for 1 <= d <= max_tabled_g_digits, for runs of fields. g_places
+// compares |value| with floats, so its choice changes exactly at the bits of those floats, which
+// order non-negative floats as their values do: past zero, at 0.1 (1 - r), at each 10^(i-1)
+// (1 - r) for 1 <= i <= d, and at the E form's top. No binary exponent (binade) holds two of
+// them, so within one the choice changes at most once, at `threshold`; the tests check the
+// tables against g_places over all floats. The binades of NaN and Inf take the E form, whose
+// editor leaves them to the general way.
+struct GChoiceStep {
+  std::uint32_t threshold = 0;
+  std::int8_t below = 0;  // the choice below the threshold
+  std::int8_t above = 0;  // from it on
+};
+
+using GChoiceSteps = std::array<GChoiceStep, 256>;
+
+constexpr GChoiceSteps g_choice_steps_of(std::int64_t d) {
+  const GBounds& g = g_bounds_table[static_cast<std::size_t>(d)];
+  std::array<std::uint32_t, max_tabled_g_digits + 3> changes{1, std::bit_cast<std::uint32_t>(g.low),
+                                                             g_e_form_bounds_of(d).top};
+  for (std::int64_t i = 1; i <= d; ++i) {
+    changes[static_cast<std::size_t>(i + 2)] = std::bit_cast<std::uint32_t>(float_power_of_ten(i - 1) * g.scale);
+  }
+  GChoiceSteps steps{};
+  for (std::uint32_t binade = 0; binade < 255; ++binade) {
+    const std::uint32_t first = binade << 23;
+    const std::uint32_t last = first | 0x7fffffu;
+    std::uint32_t threshold = first;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(d + 3); ++k) {
+      if (changes[k] <= first || changes[k] > last) continue;
+      if (threshold != first) throw "G's choice changes twice within a binade";
+      threshold = changes[k];
+    }
+    steps[binade] = {threshold, static_cast<std::int8_t>(g_places(d, std::bit_cast<float>(first))),
+                     static_cast<std::int8_t>(g_places(d, std::bit_cast<float>(last)))};
+  }
+  steps[255] = {0, static_cast<std::int8_t>(g_takes_e_form), static_cast<std::int8_t>(g_takes_e_form)};
+  return steps;
+}
+
+inline constexpr std::array<GChoiceSteps, max_tabled_g_digits> g_choice_steps = [] {
+  std::array<GChoiceSteps, max_tabled_g_digits> tables{};
+  for (std::size_t d = 1; d <= tables.size(); ++d) tables[d - 1] = g_choice_steps_of(static_cast<std::int64_t>(d));
+  return tables;
+}();
+
+// g_places(d, value) for a finite value, by the table of d, from the bits of |value|.
+[[gnu::always_inline]] inline std::int32_t g_tabled_places(const GChoiceSteps& steps, std::uint32_t magnitude_bits) {
+  const GChoiceStep& step = steps[magnitude_bits >> 23];
+  return magnitude_bits >= step.threshold ? step.above : step.below;
 }
 
 }  // namespace signal_file::detail
