@@ -330,6 +330,10 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
       break;
     case DataDescriptor::g: {
       if (scaled_below_its_digits(edit)) break;
+      if (general_layout(edit, general_)) {
+        packing_ = Packing::general_by_digits;
+        break;
+      }
       bool any = false;
       for (std::size_t places = 0; places < f_forms; ++places) {
         any |= fixed_layout(g_f_form_edit(edit, static_cast<std::int64_t>(places)), trailing_blanks_, fixed_[places]);
@@ -378,6 +382,16 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
           [&layout](char* field, float value) { return write_scientific_packed(field, layout, value); },
           [&scientific, letter](std::span<char> field, float value) {
             return edit_real_e(field, scientific, value, letter);
+          });
+    }
+    case Packing::general_by_digits: {
+      const GeneralLayout layout = general_;
+      const std::int32_t trailing_blanks = trailing_blanks_;
+      return edit_fields(
+          out, edit, values, shape,
+          [&layout](char* field, float value) { return write_general_packed(field, layout, value); },
+          [&edit, trailing_blanks](std::span<char> field, float value) {
+            return edit_real_g(field, edit, value, trailing_blanks);
           });
     }
     case Packing::general: {

@@ -67,7 +67,9 @@ class RealRunEditor {
                          std::size_t stride) const;
 
  private:
-  enum class Packing : std::uint8_t { none, fixed, scientific, general };
+  // general_by_digits: both of G's forms from one rounding of the value's digits; general: G's
+  // F forms as F fields and its E form as an E field.
+  enum class Packing : std::uint8_t { none, fixed, scientific, general_by_digits, general };
   static constexpr std::size_t f_forms = 7;
 
   DataEdit edit_;
@@ -77,7 +79,8 @@ class RealRunEditor {
   Packing packing_ = Packing::none;
   // F's layout is the first; G's F form with p digits after the point takes the p-th.
   std::array<FixedLayout, f_forms> fixed_{};
-  ScientificLayout scientific_{};   // of E, D, ES and G's E form
+  ScientificLayout scientific_{};  // of E, D, ES and G's E form
+  GeneralLayout general_{};
   bool scientific_packed_ = false;  // G's E form has a layout
 };
 

@@ -116,8 +116,7 @@ inline constexpr std::array<GEFormBounds, max_tabled_g_digits> g_e_form_bounds =
 // editor leaves them to the general way.
 struct GChoiceStep {
   std::uint32_t threshold = 0;
-  std::int8_t below = 0;  // the choice below the threshold
-  std::int8_t above = 0;  // from it on
+  std::array<std::int8_t, 2> choice{};  // below the threshold, and from it on
 };
 
 using GChoiceSteps = std::array<GChoiceStep, 256>;
@@ -139,10 +138,11 @@ constexpr GChoiceSteps g_choice_steps_of(std::int64_t d) {
       if (threshold != first) throw "G's choice changes twice within a binade";
       threshold = changes[k];
     }
-    steps[binade] = {threshold, static_cast<std::int8_t>(g_places(d, std::bit_cast<float>(first))),
-                     static_cast<std::int8_t>(g_places(d, std::bit_cast<float>(last)))};
+    steps[binade] = {threshold,
+                     {static_cast<std::int8_t>(g_places(d, std::bit_cast<float>(first))),
+                      static_cast<std::int8_t>(g_places(d, std::bit_cast<float>(last)))}};
   }
-  steps[255] = {0, static_cast<std::int8_t>(g_takes_e_form), static_cast<std::int8_t>(g_takes_e_form)};
+  steps[255] = {0, {static_cast<std::int8_t>(g_takes_e_form), static_cast<std::int8_t>(g_takes_e_form)}};
   return steps;
 }
 
@@ -155,7 +155,7 @@ inline constexpr std::array<GChoiceSteps, max_tabled_g_digits> g_choice_steps = 
 // g_places(d, value) for a finite value, by the table of d, from the bits of |value|.
 [[gnu::always_inline]] inline std::int32_t g_tabled_places(const GChoiceSteps& steps, std::uint32_t magnitude_bits) {
   const GChoiceStep& step = steps[magnitude_bits >> 23];
-  return magnitude_bits >= step.threshold ? step.above : step.below;
+  return step.choice[magnitude_bits >= step.threshold];
 }
 
 }  // namespace signal_file::detail

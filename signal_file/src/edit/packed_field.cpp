@@ -30,6 +30,7 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);
+  layout.sign_before_text = static_cast<std::uint32_t>(std::max<std::int64_t>(number_end - 9, 0));
   return true;
 }
 
@@ -62,6 +63,41 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
   layout.sign_place = static_cast<std::uint32_t>(sign_place);
   layout.number_end = static_cast<std::uint32_t>(number_end);
+  return true;
+}
+
+bool general_layout(const DataEdit& edit, GeneralLayout& layout) {
+  constexpr std::int64_t after_length = 4;  // the exponent or its blanks
+  const std::int64_t d = edit.digits;
+  const std::int64_t number_end = std::int64_t{edit.width} - after_length;
+  // The longest number, "0." and d digits, with a sign before it.
+  if (edit.scale != 0 || edit.exponent_digits != exponent_digits_not_given || d < 1 || d > max_general_packed_digits ||
+      number_end < d + 3 || number_end < 8 || number_end > 16) {
+    return false;
+  }
+  layout.steps = &g_choice_steps[static_cast<std::size_t>(d - 1)];
+  layout.e_form_bounds = g_e_form_bounds[static_cast<std::size_t>(d - 1)];
+  layout.digits = static_cast<std::int32_t>(d);
+  layout.limit_integer = powers_of_ten_64[static_cast<std::size_t>(d)];
+  layout.first_integer = powers_of_ten_64[static_cast<std::size_t>(d - 1)];
+  layout.limit = static_cast<double>(layout.limit_integer);
+  layout.number_end = static_cast<std::uint32_t>(number_end);
+  const std::array<char, 2> sign = {edit.plus_sign ? '+' : ' ', '-'};
+  // The E form is "0." and d digits; the F form of p digits after the point has d + 1
+  // characters, and "0." before them where p = d.
+  for (std::int64_t form = 0; form <= d + 1; ++form) {
+    const std::int64_t fraction = form == 0 ? d : form - 1;
+    const std::int64_t number_length = form == 0 || fraction == d ? d + 2 : d + 1;
+    const std::int64_t blanks = 8 - number_length;
+    GeneralLayout::Form& f = layout.forms[static_cast<std::size_t>(form)];
+    // The characters are bytes, the first the lowest: the point stands at byte 7 - fraction.
+    f.integer_mask = (std::uint64_t{1} << (8 * (7 - fraction))) - 1;
+    f.fraction_mask = fraction == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - fraction));
+    for (std::size_t negative = 0; negative < 2; ++negative) {
+      const auto sign_offset = static_cast<std::uint64_t>(sign[negative] - ' ');
+      f.text_offset[negative] = text_offset(7 - fraction, blanks) + (sign_offset << (8 * (blanks - 1)));
+    }
+  }
   return true;
 }
 

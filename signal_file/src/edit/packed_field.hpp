@@ -16,6 +16,7 @@
 
 #include "data_edit.hpp"
 #include "decimal_integer.hpp"
+#include "g_choice.hpp"
 
 namespace signal_file::detail {
 
@@ -87,6 +88,9 @@ struct FixedLayout {
   std::array<char, 2> sign{};      // by the sign bit; a blank where none is written
   std::uint32_t number_end = 0;    // 8 to width
   std::uint32_t width = 0;         // 8 to 16
+  // Just before the eight characters; where they start the field, its first character, which
+  // they then overwrite.
+  std::uint32_t sign_before_text = 0;
 };
 
 // The layout of F fields of the edit (its d and k) with trailing_blanks after the number; false
@@ -109,11 +113,16 @@ template <bool with_trailing_blanks = false>
   // bit set in that digit's byte ends the count there. The word is never 0, so the builtin
   // needs no test for it, which std::countr_zero would make.
   const auto blanks = static_cast<std::uint32_t>(__builtin_ctzll(digits | layout.units_marker)) / 8;
-  const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
+  // The sign goes into the last leading blank, or before the eight characters where they have
+  // none: stored at places known from the layout, so that the next field's loads need not wait
+  // for the count of blanks.
+  const auto sign = static_cast<unsigned char>(layout.sign[negative]);
+  const std::uint64_t sign_in_text = ((std::uint64_t{sign} - ' ') << (8 * blanks)) >> 8;
+  const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks] + sign_in_text;
   std::memcpy(out, &eight_blanks, 8);
   if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
+  out[layout.sign_before_text] = static_cast<char>(blanks == 0 ? sign : ' ');
   std::memcpy(out + layout.number_end - 8, &text, 8);
-  out[layout.number_end - 9 + blanks] = layout.sign[negative];
   return true;
 }
 
@@ -198,6 +207,91 @@ inline std::int32_t decimal_exponent(std::uint32_t magnitude_bits, double magnit
   std::memcpy(out + layout.number_end - 8, &text, 8);
   std::memcpy(out + layout.number_end, &exponent_part, 4);
   out[layout.sign_place] = layout.sign[negative];
+  return true;
+}
+
+// G fields of 1 <= d <= 5 under 0P without Ee, wide enough for either form with its sign:
+// the longest number, "0." and d digits, then fits with its sign in eight characters. Both
+// forms write the d significant digits of |value|, n = |value| 10^(d - e) rounded once for the
+// decimal exponent e, so one product serves both; the form only picks the point's place, the
+// leading blanks and the four characters after the number: the exponent, or blanks. The choice
+// of the form is tabled (g_choice.hpp), and the rare value whose F form the runtime's float
+// bounds give other digits after the point than d - e is left to the field editor, as are zero
+// and subnormal values.
+inline constexpr std::int32_t max_general_packed_digits = 5;
+static_assert(max_general_packed_digits <= max_tabled_g_digits);
+
+struct GeneralLayout {
+  // Of the E form (the first) and of the F forms with p digits after the point (at 1 + p).
+  struct Form {
+    // The eight digits of n with those before the point moved one place to the front, leaving a
+    // 0 digit where the point goes: ((digits >> 8) & integer_mask) | (digits & fraction_mask).
+    std::uint64_t integer_mask = 0;
+    std::uint64_t fraction_mask = 0;
+    std::array<std::uint64_t, 2> text_offset{};  // by the sign bit, the sign in the last blank
+  };
+  const GChoiceSteps* steps = nullptr;
+  GEFormBounds e_form_bounds;
+  std::int32_t digits = 0;
+  double limit = 0;  // 10^d
+  std::uint64_t limit_integer = 0;
+  std::uint64_t first_integer = 0;  // 10^(d - 1)
+  std::array<Form, max_general_packed_digits + 2> forms{};
+  std::uint32_t number_end = 0;  // 8 to 16, the four characters after it
+};
+
+bool general_layout(const DataEdit& edit, GeneralLayout& layout);
+
+// The four characters after G's number, by the form (F, E) and the decimal exponent e of a
+// normal float, rounded up or not: -37 <= e <= 40. Four blanks, or E, the sign and two digits.
+inline constexpr std::int32_t lowest_g_exponent = -38;
+inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [] {
+  std::array<std::array<std::uint32_t, 80>, 2> after{};
+  for (std::size_t i = 0; i < after[0].size(); ++i) {
+    const std::int32_t exponent = static_cast<std::int32_t>(i) + lowest_g_exponent;
+    const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    const std::uint32_t sign = exponent < 0 ? '-' : '+';
+    after[0][i] = 0x20202020u;
+    after[1][i] = 'E' | (sign << 8) | (('0' + magnitude / 10) << 16) | (('0' + magnitude % 10) << 24);
+  }
+  return after;
+}();
+
+[[gnu::always_inline]] inline bool write_general_packed(char* out, const GeneralLayout& layout, float value) {
+  constexpr double tie_margin = 0x1p-12;  // as for E fields
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
+  if (magnitude_bits - 1 < 0x7fffffu) return false;  // zero or subnormal
+  const bool e_form = g_tabled_e_form(layout.e_form_bounds, magnitude_bits);
+  const std::int32_t places = g_tabled_places(*layout.steps, magnitude_bits);
+  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
+  std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
+  const std::int32_t power = layout.digits - exponent;
+  const double scaled = magnitude * ten_power(power);
+  const double biased = scaled + integer_bias;
+  if (!(biased <= layout.limit + integer_bias)) return false;  // NaN and Inf
+  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
+    return false;
+  }
+  std::uint64_t n = unbiased_integer(biased);
+  const bool rounded_up = n == layout.limit_integer;  // 9.99.. rounded to 10.0..
+  n = rounded_up ? layout.first_integer : n;
+  exponent += rounded_up;
+  // The form is told by masks, not branches: values on both sides of a bound make a branch on
+  // it hard to foresee.
+  const std::uint32_t e_form_mask = 0u - static_cast<std::uint32_t>(e_form);
+  const std::uint32_t other_places =
+      (static_cast<std::uint32_t>(places) ^ static_cast<std::uint32_t>(layout.digits - exponent)) & ~e_form_mask;
+  if (other_places != 0) return false;
+  const GeneralLayout::Form& form = layout.forms[static_cast<std::uint32_t>(places + 1) & ~e_form_mask];
+  const std::uint64_t digits = eight_digit_values(static_cast<std::uint32_t>(n));
+  const std::uint64_t text =
+      ((digits >> 8) & form.integer_mask) + (digits & form.fraction_mask) + form.text_offset[negative];
+  const std::uint32_t after = g_after_number[e_form][static_cast<std::size_t>(exponent - lowest_g_exponent)];
+  std::memcpy(out, &eight_blanks, 8);
+  std::memcpy(out + layout.number_end - 8, &text, 8);
+  std::memcpy(out + layout.number_end, &after, 4);
   return true;
 }
 
