@@ -30,7 +30,6 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);
-  layout.sign_before_text = static_cast<std::uint32_t>(std::max<std::int64_t>(number_end - 9, 0));
   return true;
 }
 

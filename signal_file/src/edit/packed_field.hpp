@@ -88,9 +88,6 @@ struct FixedLayout {
   std::array<char, 2> sign{};      // by the sign bit; a blank where none is written
   std::uint32_t number_end = 0;    // 8 to width
   std::uint32_t width = 0;         // 8 to 16
-  // Just before the eight characters; where they start the field, its first character, which
-  // they then overwrite.
-  std::uint32_t sign_before_text = 0;
 };
 
 // The layout of F fields of the edit (its d and k) with trailing_blanks after the number; false
@@ -113,16 +110,11 @@ template <bool with_trailing_blanks = false>
   // bit set in that digit's byte ends the count there. The word is never 0, so the builtin
   // needs no test for it, which std::countr_zero would make.
   const auto blanks = static_cast<std::uint32_t>(__builtin_ctzll(digits | layout.units_marker)) / 8;
-  // The sign goes into the last leading blank, or before the eight characters where they have
-  // none: stored at places known from the layout, so that the next field's loads need not wait
-  // for the count of blanks.
-  const auto sign = static_cast<unsigned char>(layout.sign[negative]);
-  const std::uint64_t sign_in_text = ((std::uint64_t{sign} - ' ') << (8 * blanks)) >> 8;
-  const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks] + sign_in_text;
+  const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
   std::memcpy(out, &eight_blanks, 8);
   if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
-  out[layout.sign_before_text] = static_cast<char>(blanks == 0 ? sign : ' ');
   std::memcpy(out + layout.number_end - 8, &text, 8);
+  out[layout.number_end - 9 + blanks] = layout.sign[negative];
   return true;
 }
 
