@@ -7,6 +7,12 @@ bool packed_width(std::int64_t width) { return width >= 8 && width <= 16; }
 
 }  // namespace
 
+SignificantRounding significant_rounding(std::int64_t significant) {
+  const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
+  return {static_cast<double>(limit), limit, powers_of_ten_64[static_cast<std::size_t>(significant - 1)],
+          static_cast<std::int32_t>(significant)};
+}
+
 bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayout& layout) {
   const std::int64_t d = edit.digits;
   const std::int64_t power = d + edit.scale;
@@ -50,11 +56,8 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
   const std::int64_t number_length = integer_length + 1 + fraction_length;
   const std::int64_t sign_place = number_end - number_length - 1;
   if (significant < 1 || number_length > 8 || number_end < 8 || sign_place < 0) return false;
-  layout.significant = static_cast<std::int32_t>(significant);
+  layout.rounding = significant_rounding(significant);
   layout.scale = edit.scale;
-  layout.limit_integer = powers_of_ten_64[static_cast<std::size_t>(significant)];
-  layout.first_integer = powers_of_ten_64[static_cast<std::size_t>(significant - 1)];
-  layout.limit = static_cast<double>(layout.limit_integer);
   layout.hole = point_hole(fraction_length);
   layout.point_inside = k > 0;
   layout.text_offset = text_offset(7 - fraction_length, 8 - number_length);
@@ -76,10 +79,7 @@ bool general_layout(const DataEdit& edit, GeneralLayout& layout) {
   }
   layout.steps = &g_choice_steps[static_cast<std::size_t>(d - 1)];
   layout.e_form_bounds = g_e_form_bounds[static_cast<std::size_t>(d - 1)];
-  layout.digits = static_cast<std::int32_t>(d);
-  layout.limit_integer = powers_of_ten_64[static_cast<std::size_t>(d)];
-  layout.first_integer = powers_of_ten_64[static_cast<std::size_t>(d - 1)];
-  layout.limit = static_cast<double>(layout.limit_integer);
+  layout.rounding = significant_rounding(d);
   layout.number_end = static_cast<std::uint32_t>(number_end);
   const std::array<char, 2> sign = {edit.plus_sign ? '+' : ' ', '-'};
   // The E form is "0." and d digits; the F form of p digits after the point has d + 1

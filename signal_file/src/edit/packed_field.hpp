@@ -122,12 +122,21 @@ template <bool with_trailing_blanks = false>
 // with the decimal exponent e, |value| * 10^(s - e) for s significant digits is rounded once;
 // it is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies near a tie is left
 // to the exact conversion, as are subnormal values.
-struct ScientificLayout {
-  std::int32_t significant = 0;
-  std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
-  double limit = 0;        // 10^significant
+// |value| rounded once to s significant digits in double arithmetic: with the decimal exponent
+// e, |value| 10^(s - e) is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies
+// near a tie is not taken, nor are NaN and Inf. Of a normal float or zero.
+struct SignificantRounding {
+  double limit = 0;  // 10^significant
   std::uint64_t limit_integer = 0;
   std::uint64_t first_integer = 0;  // 10^(significant - 1)
+  std::int32_t significant = 0;
+};
+
+SignificantRounding significant_rounding(std::int64_t significant);
+
+struct ScientificLayout {
+  SignificantRounding rounding;
+  std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
   PointHole hole;
   bool point_inside = false;  // digits stand before the point: k > 0
   std::uint64_t text_offset = 0;
@@ -171,27 +180,42 @@ inline std::int32_t decimal_exponent(std::uint32_t magnitude_bits, double magnit
   return estimate + (magnitude >= ten_power(estimate));
 }
 
-[[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
+// The significant digits n of |value| and its decimal exponent e after rounding (9.99.. rounded
+// to 10.0.. raises it): 0.n 10^e; not taken where the rounding does not take the value.
+struct SignificantDigits {
+  std::uint64_t n = 0;
+  std::int32_t exponent = 0;
+  bool taken = false;
+};
+
+[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding,
+                                                                  std::uint32_t magnitude_bits) {
   // A product not known exact is rounded only where it lies farther than this from a tie; its
   // error is below 2^-20.
   constexpr double tie_margin = 0x1p-12;
+  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
+  const std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
+  const std::int32_t power = rounding.significant - exponent;
+  const double scaled = magnitude * ten_power(power);
+  const double biased = scaled + integer_bias;
+  if (!(biased <= rounding.limit + integer_bias)) return {};  // NaN and Inf
+  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
+    return {};
+  }
+  const std::uint64_t n = unbiased_integer(biased);
+  const bool rounded_up = n == rounding.limit_integer;
+  return {rounded_up ? rounding.first_integer : n, exponent + rounded_up, true};
+}
+
+[[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
   const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
   if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
-  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
-  std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
-  const std::int32_t power = layout.significant - exponent;
-  const double scaled = magnitude * ten_power(power);
-  const double biased = scaled + integer_bias;
-  if (!(biased <= layout.limit + integer_bias)) return false;  // NaN and Inf
-  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
-    return false;
-  }
-  std::uint64_t n = unbiased_integer(biased);
-  const bool rounded_up = n == layout.limit_integer;  // 9.99.. rounded to 10.0..
-  n = rounded_up ? layout.first_integer : n;
-  exponent += rounded_up;
+  const SignificantDigits rounded = round_significant(layout.rounding, magnitude_bits);
+  if (!rounded.taken) return false;
+  const std::uint64_t n = rounded.n;
+  const std::int32_t exponent = rounded.exponent;
   const std::uint64_t digits = layout.point_inside ? with_point_hole(n, layout.hole) : n;
   const std::uint64_t text = eight_digit_values(static_cast<std::uint32_t>(digits)) + layout.text_offset;
   const std::uint32_t exponent_part = exponent_text(layout.letter, n == 0 ? 0 : exponent - layout.scale);
@@ -224,10 +248,7 @@ struct GeneralLayout {
   };
   const GChoiceSteps* steps = nullptr;
   GEFormBounds e_form_bounds;
-  std::int32_t digits = 0;
-  double limit = 0;  // 10^d
-  std::uint64_t limit_integer = 0;
-  std::uint64_t first_integer = 0;  // 10^(d - 1)
+  SignificantRounding rounding;  // to d digits
   std::array<Form, max_general_packed_digits + 2> forms{};
   std::uint32_t number_end = 0;  // 8 to 16, the four characters after it
 };
@@ -250,31 +271,22 @@ inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [
 }();
 
 [[gnu::always_inline]] inline bool write_general_packed(char* out, const GeneralLayout& layout, float value) {
-  constexpr double tie_margin = 0x1p-12;  // as for E fields
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
   const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
   if (magnitude_bits - 1 < 0x7fffffu) return false;  // zero or subnormal
   const bool e_form = g_tabled_e_form(layout.e_form_bounds, magnitude_bits);
   const std::int32_t places = g_tabled_places(*layout.steps, magnitude_bits);
-  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
-  std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
-  const std::int32_t power = layout.digits - exponent;
-  const double scaled = magnitude * ten_power(power);
-  const double biased = scaled + integer_bias;
-  if (!(biased <= layout.limit + integer_bias)) return false;  // NaN and Inf
-  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
-    return false;
-  }
-  std::uint64_t n = unbiased_integer(biased);
-  const bool rounded_up = n == layout.limit_integer;  // 9.99.. rounded to 10.0..
-  n = rounded_up ? layout.first_integer : n;
-  exponent += rounded_up;
+  const SignificantDigits rounded = round_significant(layout.rounding, magnitude_bits);
+  if (!rounded.taken) return false;
+  const std::uint64_t n = rounded.n;
+  const std::int32_t exponent = rounded.exponent;
   // The form is told by masks, not branches: values on both sides of a bound make a branch on
   // it hard to foresee.
   const std::uint32_t e_form_mask = 0u - static_cast<std::uint32_t>(e_form);
   const std::uint32_t other_places =
-      (static_cast<std::uint32_t>(places) ^ static_cast<std::uint32_t>(layout.digits - exponent)) & ~e_form_mask;
+      (static_cast<std::uint32_t>(places) ^ static_cast<std::uint32_t>(layout.rounding.significant - exponent)) &
+      ~e_form_mask;
   if (other_places != 0) return false;
   const GeneralLayout::Form& form = layout.forms[static_cast<std::uint32_t>(places + 1) & ~e_form_mask];
   const std::uint64_t digits = eight_digit_values(static_cast<std::uint32_t>(n));
