@@ -6,18 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "generated_samples.hpp"
 
 namespace table_motion_signal {
 namespace {
 
 Samples samples;
-constexpr float untouched = 99.0f;
-
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+using signal_file::expect_samples;
+using signal_file::fill_untouched;
+using signal_file::untouched;
 
 struct PulseCase {
   const char* name;
@@ -57,14 +58,10 @@ const PulseCase pulse_cases[] = {
 TEST(TableMotionGeneration, MakesHalfSinePulsesAfterEveryEventBitForBit) {
   for (const PulseCase& c : pulse_cases) {
     SCOPED_TRACE(c.name);
-    for (std::int32_t i = 1; i <= Samples::capacity; ++i) samples.at(i) = untouched;
+    fill_untouched(samples);
     samples.clear(c.n);
     make_table_motion_pulses(samples, c.n, c.event_interval, c.pulse_length, c.amplitude);
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      const auto index = static_cast<std::int32_t>(i + 1);
-      EXPECT_EQ(bits(samples.at(index)), bits(c.expected[i])) << "sample " << index << " is " << samples.at(index);
-    }
-    EXPECT_EQ(samples.at(static_cast<std::int32_t>(c.expected.size()) + 1), untouched);
+    expect_samples(samples, c.expected);
   }
 }
 

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "generated_samples.hpp"
 
 namespace telegraph_signal {
 namespace {
@@ -23,22 +24,8 @@ float next_planned_draw() {
 }
 
 Samples samples;
-constexpr float untouched = 99.0f;
-
-void fill_untouched() {
-  for (std::int32_t i = 1; i <= Samples::capacity; ++i) samples.at(i) = untouched;
-}
-
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
-
-// Samples 1 to expected.size() match bit for bit, and the next one was left alone.
-void expect_samples(const std::vector<float>& expected) {
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const auto index = static_cast<std::int32_t>(i + 1);
-    EXPECT_EQ(bits(samples.at(index)), bits(expected[i])) << "sample " << index << " is " << samples.at(index);
-  }
-  EXPECT_EQ(samples.at(static_cast<std::int32_t>(expected.size()) + 1), untouched);
-}
+using signal_file::expect_samples;
+using signal_file::fill_untouched;
 
 struct GenerationCase {
   const char* name;
@@ -66,22 +53,22 @@ const GenerationCase generation_cases[] = {
 TEST(TelegraphGeneration, StoresThenDrawsAtEachClockTick) {
   for (const GenerationCase& c : generation_cases) {
     SCOPED_TRACE(c.name);
-    fill_untouched();
+    fill_untouched(samples);
     planned_draws = c.draws;
     draws_taken = 0;
     make_telegraph_samples(samples, static_cast<std::int32_t>(c.expected.size()), c.clock_interval, c.amplitude,
                            next_planned_draw);
-    expect_samples(c.expected);
+    expect_samples(samples, c.expected);
     EXPECT_EQ(draws_taken, c.draws.size());
   }
 }
 
 TEST(TelegraphGeneration, NegativeCountMakesNothing) {
-  fill_untouched();
+  fill_untouched(samples);
   planned_draws = {};
   draws_taken = 0;
   make_telegraph_samples(samples, std::numeric_limits<std::int32_t>::min(), 2, 1.0f, next_planned_draw);
-  expect_samples({});
+  expect_samples(samples, {});
   EXPECT_EQ(draws_taken, 0u);
 }
 
@@ -102,18 +89,18 @@ const TaperCase taper_cases[] = {
 TEST(TelegraphTaper, MultipliesByTheHalfSine) {
   for (const TaperCase& c : taper_cases) {
     SCOPED_TRACE(c.name);
-    fill_untouched();
+    fill_untouched(samples);
     for (std::size_t i = 0; i < c.before.size(); ++i) samples.at(static_cast<std::int32_t>(i + 1)) = c.before[i];
     apply_sine_taper(samples, static_cast<std::int32_t>(c.before.size()));
-    expect_samples(c.after);
+    expect_samples(samples, c.after);
   }
 }
 
 TEST(TelegraphTaper, CountsOfZeroOrBelowChangeNothing) {
   for (const std::int32_t n : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
-    fill_untouched();
+    fill_untouched(samples);
     apply_sine_taper(samples, n);
-    expect_samples({});
+    expect_samples(samples, {});
   }
 }
 

@@ -6,18 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "generated_samples.hpp"
 
 namespace triangle_signal {
 namespace {
 
 Samples samples;
-constexpr float untouched = 99.0f;
-
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+using signal_file::expect_samples;
+using signal_file::fill_untouched;
+using signal_file::untouched;
 
 struct TriangleCase {
   const char* name;
@@ -63,15 +64,11 @@ const TriangleCase triangle_cases[] = {
 TEST(TriangleGeneration, MakesTheRampThenThePeriodicPartBitForBit) {
   for (const TriangleCase& c : triangle_cases) {
     SCOPED_TRACE(c.name);
-    for (std::int32_t i = 1; i <= Samples::capacity; ++i) samples.at(i) = untouched;
+    fill_untouched(samples);
     samples.clear(c.n);
     make_triangle_ramp(samples, c.nq, c.dt, c.period, c.amplitude);
     make_triangle_periodic_part(samples, c.n, c.np, c.nh, c.nq, c.amplitude);
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      const auto index = static_cast<std::int32_t>(i + 1);
-      EXPECT_EQ(bits(samples.at(index)), bits(c.expected[i])) << "sample " << index << " is " << samples.at(index);
-    }
-    EXPECT_EQ(samples.at(static_cast<std::int32_t>(c.expected.size()) + 1), untouched);
+    expect_samples(samples, c.expected);
   }
 }
 

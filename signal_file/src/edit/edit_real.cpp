@@ -384,18 +384,18 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
             return edit_real_e(field, scientific, value, letter);
           });
     }
-    case Packing::general_by_digits: {
-      const GeneralLayout layout = general_;
-      const std::int32_t trailing_blanks = trailing_blanks_;
-      return edit_fields(
-          out, edit, values, shape,
-          [&layout](char* field, float value) { return write_general_packed(field, layout, value); },
-          [&edit, trailing_blanks](std::span<char> field, float value) {
-            return edit_real_g(field, edit, value, trailing_blanks);
-          });
-    }
+    case Packing::general_by_digits:
     case Packing::general: {
       const std::int32_t trailing_blanks = trailing_blanks_;
+      const auto edit_one = [&edit, trailing_blanks](std::span<char> field, float value) {
+        return edit_real_g(field, edit, value, trailing_blanks);
+      };
+      if (packing_ == Packing::general_by_digits) {
+        const GeneralLayout layout = general_;
+        return edit_fields(
+            out, edit, values, shape,
+            [&layout](char* field, float value) { return write_general_packed(field, layout, value); }, edit_one);
+      }
       const std::array<FixedLayout, f_forms> f_form = fixed_;
       const ScientificLayout e_form = scientific_;
       const bool e_form_packed = scientific_packed_;
@@ -403,9 +403,6 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
         if (places == g_takes_e_form) return e_form_packed && write_scientific_packed(field, e_form, value);
         return places < std::int64_t{f_forms} &&
                write_fixed_packed<true>(field, f_form[static_cast<std::size_t>(places)], value);
-      };
-      const auto edit_one = [&edit, trailing_blanks](std::span<char> field, float value) {
-        return edit_real_g(field, edit, value, trailing_blanks);
       };
       // With the choice tabled, two comparisons of the value's bits tell the form, so that the
       // branch on it, which values on both sides of a bound make hard to foresee, is settled at once.
