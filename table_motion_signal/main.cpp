@@ -22,30 +22,30 @@ namespace {
 
 Samples samples;
 TestSignalComments comments;
-FixedText<file_name_length> file_name;
+SignalFileName file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title(test_signal_title);
 
 // The event interval M is 5 s in whole sampling intervals, the 32-bit quotient truncated toward
 // zero; a quotient that is not finite or lies outside the 32-bit range is no count at all.
-Sentence sampling_interval_refusal(float dt) {
-  if (dt == 0.0f) return zero_sampling_interval_refusal(dt);
+Sentence sampling_interval_refusal(Quoted reply, float dt) {
+  if (dt == 0.0f) return zero_sampling_interval_refusal(reply, dt);
   if (truncated_int32(5.0f / dt)) return {};
-  return Sentence() << "the sampling interval " << dt
+  return Sentence() << "the sampling interval " << reply
                     << " is refused: it is so short that 5 s would hold more than 2147483647 sampling intervals.";
 }
 
 // The pulse length L is the half-period in whole sampling intervals, as the event interval M is
-// 5 s, and a pulse must end before the next event.
-Sentence half_period_refusal(float h, float dt, std::int32_t event_interval) {
+// 5 s, and a pulse must end before the next event. The reply is the half-period's.
+Sentence half_period_refusal(Quoted reply, float h, float dt, std::int32_t event_interval) {
   const float intervals_in_h = h / dt;
   const auto pulse_length = truncated_int32(intervals_in_h);
   if (!pulse_length) {
-    return Sentence() << "the half-period " << h << " is refused: it holds " << intervals_in_h
+    return Sentence() << "the half-period " << reply << " is refused: it holds " << intervals_in_h
                       << " sampling intervals of " << dt << ", beyond the range of a 32-bit count.";
   }
   if (*pulse_length < event_interval) return {};
-  return Sentence() << "the half-period " << h << " is refused: its " << *pulse_length
+  return Sentence() << "the half-period " << reply << " is refused: its " << *pulse_length
                     << " samples are not fewer than the " << event_interval << " samples of the 5 s event interval.";
 }
 
@@ -59,22 +59,24 @@ int main(int argc, char** argv) {
   for (;;) {
     ask_file_name("Filename for the test signal?", file_name);
     std::int32_t n = 0;
-    ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, Samples::capacity); });
+    ask_number("Number of samples?", n,
+               [&](Quoted reply) { return sample_count_refusal(reply, n, Samples::capacity); });
     float dt = 0.0f;
-    ask_number("Sampling interval?", dt, [&] { return sampling_interval_refusal(dt); });
+    ask_sampling_interval("Sampling interval?", dt, [&](Quoted reply) { return sampling_interval_refusal(reply, dt); });
     const std::int32_t event_interval = *truncated_int32(5.0f / dt);
 
     std::int32_t comment_count = 0;
     samples.clear(n);
 
     float h = 0.0f;
+    TypedReply h_reply;
     float amplitude = 0.0f;
     // The half-period is judged once the amplitude is read too; at a terminal a refused one asks
     // for both again.
     do {
-      ask_number("simulated table motion, every 5 s. half-period? ", h);
+      ask_number("simulated table motion, every 5 s. half-period? ", h, h_reply);
       ask_number("Amplitude?", amplitude);
-    } while (ask_again(half_period_refusal(h, dt, event_interval)));
+    } while (ask_again(half_period_refusal(quoted(h_reply), h, dt, event_interval)));
 
     ++comment_count;
     internal_write(comments.at(comment_count), "('% simulated table motion  hper=',f10.3,' amp=',f10.3)",

@@ -19,7 +19,7 @@ namespace {
 
 telegraph_signal::Samples samples;
 CommentList<2> comments;
-FixedText<file_name_length> file_name;
+SignalFileName file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title("     random-telegraph signal");
 FixedText<50> taper_reply;
@@ -32,16 +32,17 @@ int main(int argc, char** argv) {
   take_command_line({argv, static_cast<std::size_t>(argc)}, telegraph_usage);
 
   std::int32_t n = 0;
-  ask_number("Number of samples?", n, [&] { return sample_count_refusal(n, telegraph_signal::Samples::capacity); });
+  ask_number("Number of samples?", n,
+             [&](Quoted reply) { return sample_count_refusal(reply, n, telegraph_signal::Samples::capacity); });
 
   float sampling_interval = 0.0f;
-  ask_number("Sampling interval?", sampling_interval);
+  ask_sampling_interval("Sampling interval?", sampling_interval);
 
   std::int32_t clock_interval = 0;
-  ask_number("clock interval as a multiple of the sampling interval:", clock_interval, [&] {
+  ask_number("clock interval as a multiple of the sampling interval:", clock_interval, [&](Quoted reply) {
     if (clock_interval >= 1) return Sentence();
     list_write(Channel::default_output, "impossible clock interval");
-    return Sentence() << "the clock interval " << clock_interval << " is refused: it must be at least 1 sample.";
+    return Sentence() << "the clock interval " << reply << " is refused: it must be at least 1 sample.";
   });
 
   float amplitude = 0.0f;
@@ -53,8 +54,7 @@ int main(int argc, char** argv) {
   internal_write(comments.at(1), "('%   clock interval=',f10.3,'sec, amp=',f10.3)", {clock_seconds, amplitude});
   telegraph_signal::make_telegraph_samples(samples, n, clock_interval, amplitude, uniform_random);
 
-  ask_text("Apply sine taper? (y/n):", taper_reply);
-  if (taper_reply == "y") {
+  if (ask_yes_or_no("Apply sine taper? (y/n):", taper_reply)) {
     telegraph_signal::apply_sine_taper(samples, n);
     comment_count = 2;
     internal_write(comments.at(2), "('%  sine taper applied')", {});

@@ -47,6 +47,12 @@ Expectation format_refused(std::string quote, std::string reason) {
   expectation.names_prompt = false;
   return expectation;
 }
+// A file name refused at its prompt, quoted as the name is.
+Expectation name_refused(std::string quote, std::string reason) {
+  Expectation expectation = refused(std::move(quote), std::move(reason));
+  expectation.names_prompt = false;
+  return expectation;
+}
 Expectation as_good_answer() { return {}; }
 Expectation file_named(std::string name) { return {Expectation::Outcome::file_named, {}, {}, std::move(name)}; }
 Expectation warned(Expectation expectation, std::string warning) {
@@ -80,6 +86,13 @@ const std::string too_long = "is too long to be a number.";
 const std::string bad_repeat = "has a repeat count that is not a whole number from 1 to 2147483647.";
 const std::string input_ended = "input ended before a reply";
 
+const std::string rest_not_read = "the rest of the line is not read.";
+
+// The good answer taken from a reply with more after it, quoted as the warning quotes it.
+Expectation partly_taken(const std::string& value, const std::string& quote, const std::string& why) {
+  return warned(as_good_answer(), "only " + value + " was taken from the reply " + quote + "; " + why);
+}
+
 BadReply bad(std::string name, std::string line, Expectation expectation) {
   return {std::move(name), std::move(line), {}, std::move(expectation)};
 }
@@ -106,8 +119,17 @@ std::vector<BadReply> number_replies(ReplyKind kind, std::string_view good_answe
           "2",
           refused(R"("1\x002")", whole ? not_whole : not_number)),
       bad("non_utf8", "\xff\xfe", refused(R"("\xff\xfe")", whole ? not_whole : not_number)),
-      bad("megabyte_after_value", good + " " + megabyte_of_x, as_good_answer()),
-      bad("junk_after_comma", good + ",junk", as_good_answer()),
+      // From a pipe a value with more after it is taken, as scripts rely on that, with a warning.
+      bad("megabyte_after_value", good + " " + megabyte_of_x,
+          partly_taken(good, "\"" + (good + " " + megabyte_of_x).substr(0, 40) + "...\"", rest_not_read)),
+      bad("junk_after_comma", good + ",junk", partly_taken(good, "\"" + good + ",junk\"", rest_not_read)),
+      bad("second_value", good + " 7", partly_taken(good, "\"" + good + " 7\"", rest_not_read)),
+      bad("comma_and_digits", good + ",25",
+          partly_taken(good, "\"" + good + ",25\"",
+                       good.find('.') != std::string::npos ? rest_not_read
+                       : whole                             ? "a whole number is written without a comma."
+                                                           : "the decimal mark is a point.")),
+      bad("blanks_and_tabs_after_value", good + " \t  ", as_good_answer()),
       bad("crlf", good + "\r", as_good_answer()),
       bad("leading_blanks", " \t " + good, as_good_answer()),
       bad("repeat_count", "1*" + good, as_good_answer()),
@@ -125,6 +147,11 @@ std::vector<BadReply> number_replies(ReplyKind kind, std::string_view good_answe
     replies.push_back(bad("below_range", "-1e39", refused("\"-1e39\"", beyond_real)));
   }
   return replies;
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
 }
 
 // Replies that are any text to a text prompt and mean the same as the good answer there.
@@ -146,9 +173,13 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
     case ReplyKind::file_name:
       return {
           bad("crlf", std::string(good) + "\r", as_good_answer()),
+          // The whole reply names the file, up to 4096 bytes.
           bad("megabyte_line", "sig.dat" + megabyte_of_x,
-              warned(file_named("sig.datxxx"), "the file name \"sig.dat" + std::string(33, 'x') +
-                                                   "...\" was cut to its first 10 characters, \"sig.datxxx\".")),
+              name_refused("\"sig.dat" + std::string(33, 'x') + "...\"",
+                           "is refused: its 1048583 bytes are more than the 4096 a name may hold.")),
+          bad("more_than_10_characters", "tel120k.dat", file_named("tel120k.dat")),
+          bad("long_name", std::string(200, 'n') + ".dat", file_named(std::string(200, 'n') + ".dat")),
+          bad("trailing_blanks", "sig1.dat   ", file_named("sig1.dat")),
           bad("lone_comma", ",", file_named(",")),
           bad("non_utf8", "\xff\xfe.dat", file_named("\xff\xfe.dat")),
           bad("leading_blank", " sig.dat", file_named(" sig.dat")),
@@ -162,7 +193,13 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
     case ReplyKind::text: {
       std::vector<BadReply> replies = any_text_replies(good, std::string(1 << 20, 'n'));
       replies.push_back(bad("empty", "", as_good_answer()));
-      replies.push_back(bad("capital_y", "Y", as_good_answer()));
+      // From a pipe only a lone y applies the taper; a yes-like reply taken as no is warned of.
+      for (const std::string yes_like : {"Y", "yes", " y", "Yes please"}) {
+        replies.push_back(bad("yes_like_" + std::to_string(replies.size()), yes_like,
+                              warned(as_good_answer(), "the reply \"" + trimmed(yes_like) +
+                                                           "\" to \"Apply sine taper? (y/n):\" is taken as no: only "
+                                                           "a lone lower-case y means yes.")));
+      }
       replies.push_back({"end_of_input", std::nullopt, "", refused("", input_ended)});
       return replies;
     }
@@ -192,7 +229,14 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
     case ReplyKind::closing: {
       std::vector<BadReply> replies = any_text_replies(good, std::string(1 << 20, 'n'));
       replies.push_back(bad("empty", "", as_good_answer()));
-      replies.push_back(bad("capital_y", "Y", as_good_answer()));
+      // From a pipe only a first lower-case y asks for another signal; a yes-like reply taken as
+      // no is warned of.
+      for (const std::string yes_like : {"Y", " y", "YES"}) {
+        replies.push_back(bad("yes_like_" + std::to_string(replies.size()), yes_like,
+                              warned(as_good_answer(), "the reply \"" + trimmed(yes_like) +
+                                                           "\" to \"Done. Another signal? (y/n)\" is taken as no: "
+                                                           "only a reply beginning with a lower-case y means yes.")));
+      }
       replies.push_back({"end_of_input", std::nullopt, "", as_good_answer()});
       return replies;
     }
@@ -261,11 +305,6 @@ std::size_t format_prompt(const ProgramDialog& dialog) {
   }
   ADD_FAILURE() << dialog.name << " has no format prompt";
   return 0;
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
 }
 
 std::string warning_line(const ProgramDialog& dialog, const Expectation& expected) {

@@ -33,8 +33,6 @@ std::string warning_lines(const ProgramDialog& dialog, const std::vector<std::st
   return lines;
 }
 
-const std::string forty_x(40, 'x');
-
 struct TakenReply {
   std::string name;
   std::string_view program;
@@ -47,31 +45,6 @@ void PrintTo(const TakenReply& r, std::ostream* out) { *out << r.name; }
 
 const std::vector<TakenReply>& taken_replies() {
   static const std::vector<TakenReply> cases{
-      {"file_name_cut",
-       "triangle_signal",
-       {{0, "averyverylongname.dat"}},
-       {{0, "averyveryl"}},
-       {R"(the file name "averyverylongname.dat" was cut to its first 10 characters, "averyveryl".)"}},
-      {"file_name_cut_quoted_to_40_characters",
-       "triangle_signal",
-       {{0, "sig" + forty_x}},
-       {{0, "sigxxxxxxx"}},
-       {"the file name \"sig" + forty_x.substr(0, 37) + R"(..." was cut to its first 10 characters, "sigxxxxxxx".)"}},
-      {"file_name_with_a_leading_blank_cut",
-       "triangle_signal",
-       {{0, " spaced name.dat"}},
-       {{0, " spaced na"}},
-       {R"(the file name " spaced name.dat" was cut to its first 10 characters, " spaced na".)"}},
-      {"file_name_of_10_characters_and_blanks",
-       "triangle_signal",
-       {{0, "exactly10c" + std::string(30, ' ')}},
-       {{0, "exactly10c"}},
-       {}},
-      {"file_name_cut_where_blanks_end_it",
-       "telegraph_signal",
-       {{4, "sig.dat   tail"}},
-       {{4, "sig.dat"}},
-       {R"(the file name "sig.dat   tail" was cut to its first 10 characters, "sig.dat".)"}},
       {"format_without_parenthesis",
        "triangle_signal",
        {{5, "12f10.5"}},
@@ -93,12 +66,6 @@ const std::vector<TakenReply>& taken_replies() {
        {{5, "(4f9.3,4(1x,f8.2)) " + std::string(9, ' ')}},
        {{5, "(4f9.3,4(1x,f8.2))"}},
        {}},
-      {"file_name_and_format",
-       "telegraph_signal",
-       {{4, "telegraph.dat"}, {6, "8f9.3"}},
-       {{4, "telegraph."}, {6, ""}},
-       {R"(the file name "telegraph.dat" was cut to its first 10 characters, "telegraph.".)",
-        R"x(the format reply "8f9.3" does not begin with "(", so the default "(8f9.3)" is used.)x"}},
   };
   return cases;
 }
@@ -120,7 +87,7 @@ TEST_P(TakenOtherwise, WarnsOnceAndGoesOnAsWithTheReplyTaken) {
   EXPECT_EQ(run.files, taken.files);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileNamesAndFormats, TakenOtherwise, testing::ValuesIn(taken_replies()),
+INSTANTIATE_TEST_SUITE_P(Formats, TakenOtherwise, testing::ValuesIn(taken_replies()),
                          [](const testing::TestParamInfo<TakenReply>& info) { return info.param.name; });
 
 struct Asterisks {
@@ -179,13 +146,6 @@ const std::vector<Asterisks>& asterisk_cases() {
        {"3 samples did not fit their fields and were written as asterisks, the first of them sample 5."},
        3,
        7},
-      // The header's sampling interval does not fit its f10.3 either, but it is not a sample.
-      {"a_sampling_interval_too_wide_for_the_header",
-       "triangle_signal",
-       {{2, "1e8"}, {3, "8e8"}},
-       {{2, "1e8"}, {3, "8e8"}},
-       {},
-       0},
   };
   return cases;
 }

@@ -149,34 +149,40 @@ TEST(TableMotionSignal, RefusedValuesEndTheRunWithOneDiagnostic) {
     std::string diagnostic;
   };
   const Case cases[] = {
-      {{.n = "66001"}, prompts_to_n, "the number of samples 66001 is refused: at most 66000 samples can be made."},
+      {{.n = "66001"}, prompts_to_n, "the number of samples \"66001\" is refused: at most 66000 samples can be made."},
       {{.dt = "6", .h = "1"},
        prompts_to_amplitude,
-       "the half-period 1 is refused: its 0 samples are not fewer than the 0 samples of the 5 s event interval."},
+       "the half-period \"1\" is refused: its 0 samples are not fewer than the 0 samples of the 5 s event interval."},
       {{.dt = "0.3", .h = "4.9"},
        prompts_to_amplitude,
-       "the half-period 4.9 is refused: its 16 samples are not fewer than the 16 samples of the 5 s event interval."},
+       "the half-period \"4.9\" is refused: its 16 samples are not fewer than the 16 samples of the 5 s event "
+       "interval."},
       {{.h = "5"},
        prompts_to_amplitude,
-       "the half-period 5 is refused: its 5 samples are not fewer than the 5 samples of the 5 s event interval."},
-      {{.dt = "0"}, prompts_to_dt, "the sampling interval 0 is refused: a signal needs a nonzero one."},
-      {{.dt = "-0"}, prompts_to_dt, "the sampling interval 0 is refused: a signal needs a nonzero one."},
+       "the half-period \"5\" is refused: its 5 samples are not fewer than the 5 samples of the 5 s event interval."},
+      {{.dt = "0"}, prompts_to_dt, "the sampling interval \"0\" is refused: a signal needs a nonzero one."},
+      {{.dt = "-0"}, prompts_to_dt, "the sampling interval \"-0\" is refused: a signal needs a nonzero one."},
       {{.dt = "1e-9", .h = "1"},
        prompts_to_dt,
-       "the sampling interval 1e-09 is refused: it is so short that 5 s would hold more than 2147483647 sampling "
+       "the sampling interval \"1e-9\" is refused: it is so short that 5 s would hold more than 2147483647 sampling "
        "intervals."},
       {{.dt = "-2.3e-9", .h = "1"},
        prompts_to_dt,
-       "the sampling interval -2.3e-09 is refused: it is so short that 5 s would hold more than 2147483647 "
+       "the sampling interval \"-2.3e-9\" is refused: it is so short that 5 s would hold more than 2147483647 "
        "sampling intervals."},
       {{.dt = "1e-44", .h = "1"},
        prompts_to_dt,
-       "the sampling interval 1e-44 is refused: it is so short that 5 s would hold more than 2147483647 sampling "
+       "the sampling interval \"1e-44\" is refused: it is so short that 5 s would hold more than 2147483647 sampling "
        "intervals."},
       {{.dt = "1e-5", .h = "1e5"},
        prompts_to_amplitude,
-       "the half-period 1e+05 is refused: it holds 1e+10 sampling intervals of 1e-05, beyond the range of a 32-bit "
-       "count."},
+       // The header records the interval as 0.000, which is warned of first.
+       "the sampling interval \"1e-5\" is recorded as \"0.000\": the signal file's header holds three decimals, so "
+       "a reader takes another interval.\n" +
+           program +
+           ": the half-period \"1e5\" is refused: it holds 1e+10 sampling intervals of 1e-05, beyond the range of a "
+           "32-bit "
+           "count."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.diagnostic);
@@ -224,14 +230,19 @@ TEST(TableMotionSignal, OnlyALowerCaseYFirstAsksForAnotherSignal) {
   struct Case {
     std::string answer;
     bool another;
+    bool warned = false;  // a yes-like reply taken as no
   };
-  const Case cases[] = {{"y", true}, {"yes", true}, {"Y", false}, {"n", false}, {"", false}, {" y", false}};
+  const Case cases[] = {{"y", true}, {"yes", true}, {"Y", false, true}, {"n", false}, {"", false}, {" y", false, true}};
   const Signal second{.file_name = "b.dat", .n = "9"};
   for (const Case& c : cases) {
     SCOPED_TRACE("answer '" + c.answer + "'");
     const ProgramRun r = run_program(PROGRAM_PATH, answers_of({}) + c.answer + "\n" + answers_of(second));
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.standard_error, "");
+    EXPECT_EQ(r.standard_error, c.warned
+                                    ? program + ": the reply \"" + c.answer.substr(c.answer.find_first_not_of(' ')) +
+                                          "\" to \"Done. Another signal? (y/n)\" is taken as no: only a reply "
+                                          "beginning with a lower-case y means yes.\n"
+                                    : "");
     std::string dialog = title_line + dialog_of_one_signal("t.dat", "(4es16.8)");
     if (c.another) dialog += dialog_of_one_signal("b.dat", "(4es16.8)");
     EXPECT_EQ(r.standard_output, dialog);

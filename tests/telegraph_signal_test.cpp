@@ -149,7 +149,7 @@ TEST(TelegraphSignal, MoreSamplesThanTheCapacityAreRefusedAtOnce) {
       run_program(PROGRAM_PATH, input_of({.n = "120001"}), {.directories = {}, .files = {{"w.dat", "old\n"}}});
   EXPECT_EQ(r.standard_output, " Number of samples?\n");
   EXPECT_EQ(r.standard_error,
-            program + ": the number of samples 120001 is refused: at most 120000 samples can be made.\n");
+            program + ": the number of samples \"120001\" is refused: at most 120000 samples can be made.\n");
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.files, (FileMap{{"w.dat", "old\n"}}));
 }
@@ -160,7 +160,7 @@ TEST(TelegraphSignal, ClockIntervalBelowOneIsImpossible) {
     const ProgramRun r = run({.clock_interval = interval});
     EXPECT_EQ(r.standard_output, prompts_to_clock_interval + " impossible clock interval\n");
     EXPECT_EQ(r.standard_error,
-              program + ": the clock interval " + interval + " is refused: it must be at least 1 sample.\n");
+              program + ": the clock interval \"" + interval + "\" is refused: it must be at least 1 sample.\n");
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(r.files.empty());
   }

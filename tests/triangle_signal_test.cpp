@@ -179,7 +179,7 @@ TEST(TriangleSignal, TheFullCapacityIsAcceptedAndOneMoreIsRefused) {
               {{}, {{"full", "earlier\n"}}},
               1,
               title_line + ask_name + ask_count,
-              "triangle_signal: the number of samples 66001 is refused: at most 66000 samples can be made.\n",
+              "triangle_signal: the number of samples \"66001\" is refused: at most 66000 samples can be made.\n",
               {{"full", "earlier\n"}}});
 }
 
@@ -194,9 +194,13 @@ TEST(TriangleSignal, PassesRepeatOnALowerCaseY) {
   struct Answer {
     const char* reply;
     bool goes_on;
+    std::string warning = {};  // of a yes-like reply taken as no
   };
-  for (const Answer a : {Answer{"y", true}, Answer{"yes", true}, Answer{"Y", false}, Answer{"n", false},
-                         Answer{" y", false}, Answer{"", false}}) {
+  const std::string taken_as_no =
+      "\" to \"Done. Another signal? (y/n)\" is taken as no: only a reply beginning with a lower-case y means yes.\n";
+  for (const Answer& a :
+       {Answer{"y", true}, Answer{"yes", true}, Answer{"Y", false, "triangle_signal: the reply \"Y" + taken_as_no},
+        Answer{"n", false}, Answer{" y", false, "triangle_signal: the reply \"y" + taken_as_no}, Answer{"", false}}) {
     FileMap files{{"one", one}};
     if (a.goes_on) files["two"] = two;
     expect_run({a.reply,
@@ -204,7 +208,7 @@ TEST(TriangleSignal, PassesRepeatOnALowerCaseY) {
                 {},
                 0,
                 title_line + whole_pass("one") + (a.goes_on ? whole_pass("two") : ""),
-                "",
+                a.warning,
                 files});
   }
   expect_run(
@@ -225,44 +229,47 @@ TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
   const std::string until_interval = title_line + ask_name + ask_count + ask_interval;
   const Case cases[] = {
       {"a sampling interval of 0", answers({"sig", "5", "0"}), earlier, 1, until_interval,
-       "triangle_signal: the sampling interval 0 is refused: a signal needs a nonzero one.\n", untouched},
+       "triangle_signal: the sampling interval \"0\" is refused: a signal needs a nonzero one.\n", untouched},
       {"a period shorter than one sampling interval", answers({"sig", "5", "1", "0.7"}), earlier, 1,
        title_line + until_period,
-       "triangle_signal: the period 0.7 is refused: it is shorter than one sampling interval (1).\n", untouched},
+       "triangle_signal: the period \"0.7\" is refused: it is shorter than one sampling interval (1).\n", untouched},
       {"a period of no sample", answers({"sig", "5", "2", "-0.9"}), earlier, 1, title_line + until_period,
-       "triangle_signal: the period -0.9 is refused: it is shorter than one sampling interval (2).\n", untouched},
+       "triangle_signal: the period \"-0.9\" is refused: it is shorter than one sampling interval (2).\n", untouched},
       {"a period of 0 ends the run", answers({"sig", "5", "1", "0"}), earlier, 0, title_line + until_period, "",
        untouched},
       {"a period beyond a 32-bit count", answers({"sig", "5", "1e-6", "3000"}), earlier, 1, title_line + until_period,
-       "triangle_signal: the period 3000 is refused: it holds 3e+09 sampling intervals of 1e-06, beyond the range "
+       // The header records the interval as 0.000, which is warned of first.
+       "triangle_signal: the sampling interval \"1e-6\" is recorded as \"0.000\": the signal file's header holds "
+       "three decimals, so a reader takes another interval.\n"
+       "triangle_signal: the period \"3000\" is refused: it holds 3e+09 sampling intervals of 1e-06, beyond the range "
        "of a 32-bit count.\n",
        untouched},
       {"a ramp beyond the buffer", answers({"sig", "5", "1", "264002", "1"}), earlier, 1, title_line + until_period,
-       "triangle_signal: the period 264002 is refused: its quarter period of 66001 sampling intervals of 1 is "
+       "triangle_signal: the period \"264002\" is refused: its quarter period of 66001 sampling intervals of 1 is "
        "longer than the 66000 samples a signal holds.\n",
        untouched},
       {"a ramp beyond the buffer of a full signal", answers({"sig", "66000", "1", "300000", "1"}), earlier, 1,
        title_line + until_period,
-       "triangle_signal: the period 3e+05 is refused: its quarter period of 75000 sampling intervals of 1 is "
+       "triangle_signal: the period \"300000\" is refused: its quarter period of 75000 sampling intervals of 1 is "
        "longer than the 66000 samples a signal holds.\n",
        untouched},
       {"a ramp beyond the buffer without samples", answers({"sig", "-3", "0.5", "132001", "1"}), earlier, 1,
        title_line + until_period,
-       "triangle_signal: the period 132001 is refused: its quarter period of 66001 sampling intervals of 0.5 is "
+       "triangle_signal: the period \"132001\" is refused: its quarter period of 66001 sampling intervals of 0.5 is "
        "longer than the 66000 samples a signal holds.\n",
        untouched},
       {"a negative period", answers({"sig", "10", "1", "-3", "1"}), earlier, 1, title_line + until_period,
-       "triangle_signal: the period -3 is refused: it holds -3 sampling intervals of 1, and a period of -2 "
+       "triangle_signal: the period \"-3\" is refused: it holds -3 sampling intervals of 1, and a period of -2 "
        "sampling intervals or less would begin the triangle before the first sample.\n",
        untouched},
       {"a periodic part before the buffer without samples", answers({"sig", "0", "1", "-2", "1"}), earlier, 1,
        title_line + until_period,
-       "triangle_signal: the period -2 is refused: it holds -2 sampling intervals of 1, and a period of -2 "
+       "triangle_signal: the period \"-2\" is refused: it holds -2 sampling intervals of 1, and a period of -2 "
        "sampling intervals or less would begin the triangle before the first sample.\n",
        untouched},
       {"a positive period against a negative sampling interval", answers({"sig", "4", "-0.5", "4", "1"}), earlier, 1,
        title_line + until_period,
-       "triangle_signal: the period 4 is refused: it holds -8 sampling intervals of -0.5, and a period of -2 "
+       "triangle_signal: the period \"4\" is refused: it holds -8 sampling intervals of -0.5, and a period of -2 "
        "sampling intervals or less would begin the triangle before the first sample.\n",
        untouched},
   };

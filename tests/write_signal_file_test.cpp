@@ -164,15 +164,41 @@ TEST_F(WriteSignalFile, AnInvalidFormatIsRefusedBeforeAnythingIsShownOrWritten) 
   EXPECT_EQ(files(), (Files{{"sig.dat", "earlier\n"}}));
 }
 
+// The whole name names the file, trailing blanks dropped; the confirmation shows a name of up to
+// 10 characters in 10 columns, as it always has, and a longer one whole.
+TEST_F(WriteSignalFile, TakesTheWholeName) {
+  static CommentList<1> comments;
+  static SampleBuffer<1> samples;
+  const std::string file =
+      records({"     Test signal                   |", "                                                  |",
+               "         1(8f9.3)                  1.000|", "    0.000|"});
+  struct Name {
+    std::string given;
+    std::string file;
+    std::string confirmed;
+  };
+  const std::string long_name = "results/" + std::string(200, 'n') + ".dat";
+  fs::create_directory("results");
+  for (const Name& name :
+       {Name{"abc", "abc", "abc       "}, Name{"exactly10c   ", "exactly10c", "exactly10c"},
+        Name{"tel120k.dat", "tel120k.dat", "tel120k.dat"},
+        Name{"results_of_run_1.dat" + std::string(44, ' '), "results_of_run_1.dat", "results_of_run_1.dat"},
+        Name{long_name, long_name, long_name}}) {
+    SCOPED_TRACE(name.file);
+    const std::size_t shown = console().size();
+    detail::write_signal_file(name.given, comments.all(), 1, std::string(20, ' '), title, 1, 1.0f, samples.all());
+    const std::string confirmation = "Signal is written into file " + name.confirmed + "|";
+    EXPECT_EQ(console().substr(shown), records({confirmation, " format: (8f9.3)             |"}));
+    EXPECT_EQ(file_contents(scratch_ / "work" / name.file), file);
+  }
+}
+
 TEST_F(WriteSignalFile, BrokenArgumentsEndTheRunWithTheErrorReport) {
   static CommentList<2> comments;
   static SampleBuffer<4> samples;
   const std::string name(10, 'a');
   const std::string format(20, ' ');
   const std::string full_title(35, ' ');
-  EXPECT_EXIT(detail::write_signal_file("short", comments.all(), 1, format, full_title, 1, 1.0f, samples.all()),
-              testing::ExitedWithCode(3),
-              "the file name given to the signal-file writer holds 5 characters, fewer than its 10");
   EXPECT_EXIT(detail::write_signal_file(name, comments.all(), 1, "(8f9.3)", full_title, 1, 1.0f, samples.all()),
               testing::ExitedWithCode(3), "the requested format .* holds 7 characters, fewer than its 20");
   EXPECT_EXIT(detail::write_signal_file(name, comments.all(), 1, format, "title", 1, 1.0f, samples.all()),

@@ -23,7 +23,7 @@ using namespace triangle_signal;
 Samples samples;
 TestSignalComments comments;
 std::int32_t comment_count;
-FixedText<file_name_length> file_name;
+SignalFileName file_name;
 FixedText<format_length> requested_format;
 const FixedText<title_length> title(test_signal_title);
 
@@ -35,13 +35,14 @@ std::int32_t np;  // samples per period
 std::int32_t nh;  // samples per half period
 std::int32_t nq;  // samples per quarter period
 
-// Sets np, nh and nq from the period's quotient q by dt: why the period is refused, or an empty
-// sentence. A period of 0 where it leaves no triangle ends the run in order, as the prompt offers.
-Sentence count_samples_per_period() {
+// Sets np, nh and nq from the period's quotient q by dt: why the period, given as the reply, is
+// refused, or an empty sentence. A period of 0 where it leaves no triangle ends the run in order,
+// as the prompt offers.
+Sentence count_samples_per_period(Quoted reply) {
   const float q = period / dt;
   const auto samples_per_period = nearest_int32(q);
   if (!samples_per_period) {
-    return Sentence() << "the period " << period << " is refused: it holds " << q << " sampling intervals of " << dt
+    return Sentence() << "the period " << reply << " is refused: it holds " << q << " sampling intervals of " << dt
                       << ", beyond the range of a 32-bit count.";
   }
   // The halving and quartering of q are exact, so they stay in range when q does.
@@ -51,17 +52,17 @@ Sentence count_samples_per_period() {
   // Below one sampling interval (nh = 0) the periodic part would divide by zero.
   if (nh == 0 && n >= 1) {
     if (period == 0.0f) stop_run();
-    return Sentence() << "the period " << period << " is refused: it is shorter than one sampling interval (" << dt
+    return Sentence() << "the period " << reply << " is refused: it is shorter than one sampling interval (" << dt
                       << ").";
   }
   // The ramp fills samples 1 to nq whatever n is, and the periodic part begins at sample nq + 1.
   if (nq > Samples::capacity) {
-    return Sentence() << "the period " << period << " is refused: its quarter period of " << nq
+    return Sentence() << "the period " << reply << " is refused: its quarter period of " << nq
                       << " sampling intervals of " << dt << " is longer than the " << Samples::capacity
                       << " samples a signal holds.";
   }
   if (nq < 0 && n > nq) {
-    return Sentence() << "the period " << period << " is refused: it holds " << q << " sampling intervals of " << dt
+    return Sentence() << "the period " << reply << " is refused: it holds " << q << " sampling intervals of " << dt
                       << ", and a period of -2 sampling intervals or less would begin the triangle before the "
                          "first sample.";
   }
@@ -78,9 +79,10 @@ int main(int argc, char** argv) {
   for (;;) {
     ask_file_name("Filename for the test signal?", file_name);
 
-    ask_number("Number of samples?", n, [] { return sample_count_refusal(n, Samples::capacity); });
+    ask_number("Number of samples?", n, [](Quoted reply) { return sample_count_refusal(reply, n, Samples::capacity); });
 
-    ask_number("Sampling interval?", dt, [] { return zero_sampling_interval_refusal(dt); });
+    ask_sampling_interval("Sampling interval?", dt,
+                          [](Quoted reply) { return zero_sampling_interval_refusal(reply, dt); });
     comment_count = 0;
     samples.clear(n);
 

@@ -26,7 +26,8 @@ inline constexpr std::uint64_t max_transfer_edits = 10'000'000;
 
 // Console replies. A number needs far fewer characters; a longer value is refused whole.
 inline constexpr std::size_t max_number_length = 100;
-inline constexpr std::size_t max_text_field_width = 1024;  // wider than any text a program reads
+// As wide as the widest text a program reads: a signal file's name.
+inline constexpr std::size_t max_text_field_width = 4096;
 
 // How much of a text a message quotes, so that the reason after it always fits.
 inline constexpr std::size_t quoted_reply_length = 40;
@@ -34,9 +35,14 @@ inline constexpr std::size_t quoted_prompt_length = 120;
 inline constexpr std::size_t quoted_format_length = 60;
 inline constexpr std::size_t quoted_name_length = 100;  // of a signal file
 
-// The texts of a signal file: the name and data format as the operator gives them, the title
-// and each comment line.
+// A signal file's name is the whole reply, trailing blanks dropped, of at most
+// max_file_name_length bytes; the writer's confirmation line shows a name of up to
+// file_name_length characters in that many columns, blank-padded, and a longer one whole.
+inline constexpr std::size_t max_file_name_length = 4096;
+static_assert(max_file_name_length <= max_text_field_width, "a name is read as one text field");
 inline constexpr std::size_t file_name_length = 10;
+// The texts of a signal file: the data format as the operator gives it, the title and each
+// comment line.
 inline constexpr std::size_t format_length = 20;
 inline constexpr std::size_t title_length = 35;
 inline constexpr std::size_t comment_length = 50;

@@ -36,10 +36,14 @@ void set_program_name(std::string_view name);
 // the run goes on: a warning that a reply was taken otherwise than it was typed.
 void warn(std::string_view sentence);
 
+// Whether standard input was a terminal at start_run: a person answers, who can answer again,
+// where a script's input cannot.
+bool replies_asked_again();
+
 // What follows a reply refused for the reason `refusal`; an empty one refuses nothing, and false
-// is returned. Where standard input and output were both terminals at start_run, the refusal is
-// written as a warning and true is returned: the caller asks the same question again. Anywhere
-// else the run ends with status 1, so that a script fails fast.
+// is returned. Where replies_asked_again(), the refusal is written as a warning and true is
+// returned: the caller asks the same question again. Anywhere else the run ends with status 1,
+// so that a script fails fast.
 bool ask_again(std::string_view refusal);
 
 // The run-time error report: a check of the program itself failed.

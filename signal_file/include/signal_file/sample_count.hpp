@@ -7,11 +7,12 @@
 
 namespace signal_file {
 
-// Why the sample count n is refused: it is more than the capacity of the program's samples.
-// Empty for every other count, 0 and negative ones included.
-inline Sentence sample_count_refusal(std::int32_t n, std::int32_t capacity) {
+// Why the sample count n, given as the reply, is refused: it is more than the capacity of the
+// program's samples. Empty for every other count, 0 and negative ones included.
+inline Sentence sample_count_refusal(Quoted reply, std::int32_t n, std::int32_t capacity) {
   if (n <= capacity) return {};
-  return Sentence() << "the number of samples " << n << " is refused: at most " << capacity << " samples can be made.";
+  return Sentence() << "the number of samples " << reply << " is refused: at most " << capacity
+                    << " samples can be made.";
 }
 
 }  // namespace signal_file

@@ -14,10 +14,11 @@ using TestSignalSamples = SampleBuffer<66000>;
 using TestSignalComments = CommentList<64>;
 inline constexpr std::string_view test_signal_title = "     Test signal";
 
-// Both divide by the sampling interval: why one of 0 is refused, or an empty sentence.
-inline Sentence zero_sampling_interval_refusal(float dt) {
+// Both divide by the sampling interval: why one of 0, given as the reply, is refused, or an empty
+// sentence.
+inline Sentence zero_sampling_interval_refusal(Quoted reply, float dt) {
   if (dt != 0.0f) return {};
-  return Sentence() << "the sampling interval 0 is refused: a signal needs a nonzero one.";
+  return Sentence() << "the sampling interval " << reply << " is refused: a signal needs a nonzero one.";
 }
 
 }  // namespace signal_file

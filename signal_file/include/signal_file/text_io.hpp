@@ -4,6 +4,8 @@
 // A reply that cannot be taken, an invalid format and a failed write end the run with a
 // diagnostic on standard error (see run_control.hpp); nothing here returns an error.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -79,6 +81,17 @@ void internal_write(FixedText<N>& target, std::string_view format, std::initiali
 // What the end of input means at a read: a refused reply (status 1), or the run's orderly end.
 enum class EndOfInput { refused, ends_run };
 
+// A number reply as the operator typed it: the first characters of its line, leading blanks
+// dropped, one more than any number has, so that a longer line shows.
+struct TypedReply {
+  std::array<char, max_number_length + 1> chars{};
+  std::size_t length = 0;
+  bool more_after_value = false;  // the line held more than blanks after the value read
+  bool blank_line = false;        // the line was blank, and no value was read (see try_list_read)
+
+  std::string_view text() const { return {chars.data(), length}; }
+};
+
 // Reads the next value from console_input by list-directed rules.
 void list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);
 void list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::refused);
@@ -86,6 +99,11 @@ void list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::re
 // says why comes back, the value left as it was. Empty when the value was taken.
 Sentence try_list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);
 Sentence try_list_read(Channel channel, float& value, EndOfInput at_end = EndOfInput::refused);
+// As try_list_read, and the reply as typed. Where replies_asked_again(), a blank line is not
+// passed over but given back, as blank_line, so that the question can be shown again.
+Sentence try_list_read(Channel channel, std::int32_t& value, TypedReply& typed,
+                       EndOfInput at_end = EndOfInput::refused);
+Sentence try_list_read(Channel channel, float& value, TypedReply& typed, EndOfInput at_end = EndOfInput::refused);
 
 // Reads one line from console_input under "(a)" or "(aN)" into the target, blank-padded, and
 // returns the length of the whole line without its trailing blanks: more than the field's width

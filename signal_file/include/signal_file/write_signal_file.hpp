@@ -14,9 +14,10 @@
 namespace signal_file {
 
 namespace detail {
-// The writer on plain views: each text must hold at least its length above (only that many
-// leading characters are used), and samples at least sample_count values; a call that breaks
-// this ends the run with the run-time error report before anything is written.
+// The writer on plain views: the file name is the whole text, trailing blanks dropped; every
+// other text must hold at least its length above (only that many leading characters are used),
+// and samples at least sample_count values; a call that breaks this ends the run with the
+// run-time error report before anything is written.
 void write_signal_file(std::string_view file_name, std::span<const CommentLine> comments, std::int32_t comment_count,
                        std::string_view requested_format, std::string_view title, std::int32_t sample_count,
                        float sampling_interval, std::span<const float> samples);
@@ -24,6 +25,10 @@ void write_signal_file(std::string_view file_name, std::span<const CommentLine> 
 
 // The data format of a requested format that does not begin with "(".
 inline constexpr std::string_view default_data_format = "(8f9.3)";
+
+// The sampling interval as the header record holds it, in its 10 columns (f10.3): to three
+// decimals, or asterisks where it does not fit.
+FixedText<10> recorded_sampling_interval(float sampling_interval);
 
 // Why write_signal_file would refuse the requested format for the first sample_count samples
 // after comment_count comment lines: one that begins with "(" and is not valid for these samples

@@ -24,11 +24,19 @@ template <typename T>
 struct ListReply {
   std::string_view line;  // the first characters of the line that held the value, within the ListLine
   ListValue<T> value;
+  bool more_after_value = false;  // the line holds more than blanks after the value
+  bool blank_line = false;        // no value: a blank line, given back as BlankLines asked
 };
 
-// Passes over blank lines and takes the first value of the next line; empty at the end of input.
-std::optional<ListReply<std::int32_t>> next_list_integer(ConsoleReader& reader, ListLine& line);
-std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& line);
+// What a blank line is where a value is looked for: passed over, as list-directed input does, or
+// given back, so that a person who pressed Enter can be shown the question again.
+enum class BlankLines { passed_over, given_back };
+
+// Takes the first value of the next line that is not blank; empty at the end of input.
+std::optional<ListReply<std::int32_t>> next_list_integer(ConsoleReader& reader, ListLine& line,
+                                                         BlankLines blank_lines = BlankLines::passed_over);
+std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& line,
+                                               BlankLines blank_lines = BlankLines::passed_over);
 
 // Reads the next line as an A field of `width` characters, at most max_text_field_width, into the
 // target (see store_text_field): the length of the whole line without its trailing blanks, which

@@ -29,8 +29,7 @@ struct ListItem {
 
 // The constant of the first value of the line, its repeat count checked and taken off.
 ListItem first_item(std::string_view line, Refusal malformed) {
-  line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
-  std::string_view token = line.substr(0, line.find_first_of(" \t\r,/"));
+  std::string_view token = first_value_text(line);
   if (token.empty()) return {{}, Refusal::no_value};
   if (token.size() > max_number_length) return {{}, Refusal::too_long};
   const std::size_t star = token.find('*');
@@ -117,6 +116,11 @@ ListValue<float> real_constant(std::string_view constant) {
 }
 
 }  // namespace
+
+std::string_view first_value_text(std::string_view line) {
+  line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
+  return line.substr(0, line.find_first_of(" \t\r,/"));
+}
 
 ListValue<std::int32_t> parse_list_integer(std::string_view line) {
   const ListItem item = first_item(line, Refusal::not_whole_number);

@@ -34,6 +34,10 @@ constexpr bool is_blank_line(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
+// The first value of the line as typed, its repeat count included, without the blanks before it
+// and the separator that ends it; empty for a null value.
+std::string_view first_value_text(std::string_view line);
+
 ListValue<std::int32_t> parse_list_integer(std::string_view line);
 ListValue<float> parse_list_real(std::string_view line);
 

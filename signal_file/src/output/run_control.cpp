@@ -61,7 +61,8 @@ void write_diagnostic(std::string_view sentence) {
 
 void start_run(std::string_view name) {
   set_program_name(name);
-  refused_replies_asked_again = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+  // Where the dialog's output goes (a terminal, or a pipe to tee) does not matter: who answers does.
+  refused_replies_asked_again = ::isatty(STDIN_FILENO) == 1;
   reserve_closed_standard_streams();
   // A write to a pipe or FIFO whose reader has gone then fails with EPIPE and the run reports it
   // as any failed write, where the signal would end it without a word.
@@ -89,6 +90,8 @@ void warn(std::string_view sentence) {
   detail::flush_console_output();
   write_diagnostic(sentence);
 }
+
+bool replies_asked_again() { return refused_replies_asked_again; }
 
 bool ask_again(std::string_view refusal) {
   if (refusal.empty()) return false;

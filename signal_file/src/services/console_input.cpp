@@ -1,4 +1,5 @@
 #include <optional>
+#include <type_traits>
 
 #include "console_output.hpp"
 #include "console_replies.hpp"
@@ -31,10 +32,14 @@ void prepare_console_read() { detail::flush_console_output(); }
   fail_run(ExitStatus::reply_refused, detail::end_of_input_sentence(prompt));
 }
 
-// Stores the value of the reply, or gives why it was refused.
+// Stores the value of the reply, or gives why it was refused, and keeps the reply as typed.
 template <typename T>
-Sentence take_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end, T& value) {
+Sentence take_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput at_end, T& value, TypedReply& typed) {
   if (!reply) end_without_reply(at_end);
+  typed.length = reply->line.size();
+  typed.more_after_value = reply->more_after_value;
+  typed.blank_line = reply->blank_line;
+  if (reply->blank_line) return {};
   if (reply->value.refusal == detail::Refusal::none) {
     value = reply->value.value;
     return {};
@@ -42,6 +47,24 @@ Sentence take_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
   return detail::refused_reply_sentence(reply->line, detail::console_output_channel().last_record(),
                                         reply->value.refusal);
+}
+
+template <typename T>
+Sentence read_list_value(Channel channel, T& value, TypedReply& typed, detail::BlankLines blank_lines,
+                         EndOfInput at_end) {
+  require_console_input(channel, "list_read");
+  prepare_console_read();
+  if constexpr (std::is_same_v<T, float>) {
+    return take_value(detail::next_list_real(detail::console_reader(), typed.chars, blank_lines), at_end, value, typed);
+  } else {
+    return take_value(detail::next_list_integer(detail::console_reader(), typed.chars, blank_lines), at_end, value,
+                      typed);
+  }
+}
+
+// Where a person answers, a blank line is given back, so that the question can be shown again.
+detail::BlankLines blank_lines_where_asked_again() {
+  return replies_asked_again() ? detail::BlankLines::given_back : detail::BlankLines::passed_over;
 }
 
 template <typename T>
@@ -54,17 +77,21 @@ void read_or_fail(Channel channel, T& value, EndOfInput at_end) {
 }  // namespace
 
 Sentence try_list_read(Channel channel, std::int32_t& value, EndOfInput at_end) {
-  require_console_input(channel, "list_read");
-  prepare_console_read();
-  detail::ListLine line{};
-  return take_value(detail::next_list_integer(detail::console_reader(), line), at_end, value);
+  TypedReply typed;
+  return read_list_value(channel, value, typed, detail::BlankLines::passed_over, at_end);
 }
 
 Sentence try_list_read(Channel channel, float& value, EndOfInput at_end) {
-  require_console_input(channel, "list_read");
-  prepare_console_read();
-  detail::ListLine line{};
-  return take_value(detail::next_list_real(detail::console_reader(), line), at_end, value);
+  TypedReply typed;
+  return read_list_value(channel, value, typed, detail::BlankLines::passed_over, at_end);
+}
+
+Sentence try_list_read(Channel channel, std::int32_t& value, TypedReply& typed, EndOfInput at_end) {
+  return read_list_value(channel, value, typed, blank_lines_where_asked_again(), at_end);
+}
+
+Sentence try_list_read(Channel channel, float& value, TypedReply& typed, EndOfInput at_end) {
+  return read_list_value(channel, value, typed, blank_lines_where_asked_again(), at_end);
 }
 
 void list_read(Channel channel, std::int32_t& value, EndOfInput at_end) { read_or_fail(channel, value, at_end); }

@@ -11,11 +11,17 @@
 namespace signal_file {
 namespace {
 
-constexpr std::string_view confirmation_format = "('Signal is written into file ',a10/' format: ',a20)";
+// The name is an A field as long as the item: file_name_length columns at least (see
+// confirmed_name), so that a short name shows as a10 would show it.
+constexpr std::string_view confirmation_format = "('Signal is written into file ',a/' format: ',a20)";
 constexpr std::string_view header_format = "(i10,a20,3f10.3,2i5,a10)";
 constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three items
-static_assert(file_name_length == 10 && format_length == 20,
-              "the formats above write the name as a10, the format as a20");
+constexpr std::size_t interval_column = 30;  // after i10 and a20
+static_assert(format_length == 20, "the formats above write the format as a20");
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
 constexpr std::string_view text_format = "(a)";
 
 // The samples of the signal: the first sample_count of the buffer (none when sample_count <= 0).
@@ -38,6 +44,12 @@ std::string_view leading(std::string_view text, std::size_t length, std::string_
 
 }  // namespace
 
+FixedText<10> recorded_sampling_interval(float sampling_interval) {
+  FixedText<header_length> header;
+  internal_write(header, header_format, {0, default_data_format, sampling_interval});
+  return FixedText<10>(header.view().substr(interval_column));
+}
+
 Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
                                   std::int32_t sample_count, std::span<const float> samples) {
   if (!requested_format.starts_with('(')) return {};
@@ -51,7 +63,11 @@ Sentence requested_format_refusal(std::string_view requested_format, std::int32_
 void detail::write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
                                std::int32_t comment_count, std::string_view requested_format, std::string_view title,
                                std::int32_t sample_count, float sampling_interval, std::span<const float> samples) {
-  file_name = leading(file_name, file_name_length, "file name");
+  // The whole name, which the confirmation shows whole, but a short one in file_name_length
+  // columns, blank-padded.
+  file_name = without_trailing_blanks(file_name);
+  const FixedText<file_name_length> short_name(file_name);
+  const std::string_view confirmed_name = file_name.size() <= file_name_length ? short_name.view() : file_name;
   requested_format = leading(requested_format, format_length, "requested format");
   title = leading(title, title_length, "title");
   const std::span<const float> signal = signal_samples(sample_count, samples);
@@ -61,7 +77,7 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
     fail_run(ExitStatus::reply_refused, refusal);
   }
   const FixedText<format_length> work_format(requested_format.front() == '(' ? requested_format : default_data_format);
-  formatted_write(Channel::console_output, confirmation_format, {file_name, work_format});
+  formatted_write(Channel::console_output, confirmation_format, {confirmed_name, work_format});
   // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a
   // console that cannot take it ends the run before the file is touched, so an earlier file stays.
   detail::flush_console_output();
