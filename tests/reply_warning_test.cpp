@@ -178,5 +178,75 @@ TEST(WrittenAsAsterisks, FillTheirFieldsAndKeepTheRecords) {
                      "10000.00020000.00010000.000    0.000|"}));
 }
 
+// The header records the sampling interval as f10.3: where that text reads back as another float
+// than the reply gave, a warning quotes the reply and the text, and the file is written as ever.
+TEST(RecordedSamplingInterval, IsWarnedOfWhereItReadsBackOtherwise) {
+  const ProgramDialog& telegraph = dialog_of("telegraph_signal");
+  struct Case {
+    std::string reply;
+    std::string recorded;  // empty: read back as given, no warning
+  };
+  const std::string three_decimals =
+      ": the signal file's header holds three decimals, so a reader takes another interval.";
+  const Case cases[] = {
+      {"0.0025", "0.002"}, {"0.0001", "0.000"}, {"1e-4", "0.000"}, {"-0.0005", "-0.001"},
+      {"1.2345", "1.235"}, {"0.25", ""},        {"0.01", ""},      {"2.5e-1", ""},
+      {"0", ""},           {"-3", ""},          {"100000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    const ProgramRun run = run_program(telegraph.path, answers(telegraph, {{1, c.reply}}));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, c.recorded.empty()
+                                      ? ""
+                                      : "telegraph_signal: the sampling interval \"" + c.reply +
+                                            "\" is recorded as \"" + c.recorded + "\"" + three_decimals + "\n");
+    ASSERT_EQ(run.files.size(), 1u);
+  }
+  const ProgramRun wide = run_program(telegraph.path, answers(telegraph, {{1, "1e8"}}));
+  EXPECT_EQ(wide.standard_error,
+            "telegraph_signal: the sampling interval \"1e8\" is recorded as \"**********\": it does not fit the 10 "
+            "columns of the signal file's header.\n");
+  EXPECT_NE(wide.files.at("sig.dat").find("(8f9.3)             **********\n"), std::string::npos);
+}
+
+// The whole reply names the file, trailing blanks dropped; the confirmation shows a name of up to
+// 10 characters in 10 columns, blank-padded, and a longer one whole.
+TEST(FileNames, AreTakenWhole) {
+  const ProgramDialog& triangle = dialog_of("triangle_signal");
+  const ProgramRun good = run_program(triangle.path, answers(triangle, {}));
+  const std::string& file = good.files.at("sig.dat");
+  struct Case {
+    std::string reply;
+    std::string file;
+    std::string confirmed;
+  };
+  const std::string deep = "results/" + std::string(240, 'r') + "/" + std::string(250, 'n') + ".dat";
+  const Case cases[] = {
+      {"results/run1/tri.dat", "results/run1/tri.dat", "results/run1/tri.dat"},
+      {"tel120k.dat", "tel120k.dat", "tel120k.dat"},
+      {"exactly10c" + std::string(30, ' '), "exactly10c", "exactly10c"},
+      {"tri.dat  ", "tri.dat", "tri.dat   "},
+      {"a b", "a b", "a b       "},
+      {deep, deep, deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProgramRun run = run_program(triangle.path, answers(triangle, {{0, c.reply}}),
+                                       {.directories = {"results/run1", "results/" + std::string(240, 'r')}});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(run.files, (FileMap{{c.file, file}}));
+    EXPECT_NE(run.standard_output.find("\nSignal is written into file " + c.confirmed + "\n"), std::string::npos)
+        << run.standard_output;
+  }
+  // Up to 4096 bytes; a longer reply is refused at its prompt.
+  const ProgramRun refused = run_program(triangle.path, answers(triangle, {{0, std::string(4097, 'n')}}));
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.standard_error, "triangle_signal: the file name \"" + std::string(40, 'n') +
+                                        "...\" is refused: its 4097 bytes are more than the 4096 a name may hold.\n");
+  EXPECT_TRUE(refused.files.empty());
+}
+
 }  // namespace
 }  // namespace program_harness

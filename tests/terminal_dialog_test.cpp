@@ -143,6 +143,69 @@ const std::vector<Refusal>& refusals() {
   return cases;
 }
 
+// Replies taken from a pipe, with a warning where a script may rely on how they are taken, but
+// likely a slip of a person's: at a terminal they are asked again.
+const std::vector<Refusal>& terminal_only_refusals() {
+  static const std::vector<Refusal> cases{
+      {"decimal_comma",
+       "telegraph_signal",
+       1,
+       {"0,5"},
+       R"(the reply "0,5" to "Sampling interval?" is refused: only 0 would be taken from it; the decimal mark is )"
+       "a point."},
+      {"amplitude_with_a_decimal_comma",
+       "triangle_signal",
+       4,
+       {"1,5"},
+       R"(the reply "1,5" to "Amplitude?" is refused: only 1 would be taken from it; the decimal mark is a point.)"},
+      {"thousands_separator",
+       "table_motion_signal",
+       1,
+       {"1,000"},
+       R"(the reply "1,000" to "Number of samples?" is refused: only 1 would be taken from it; a whole number is )"
+       "written without a comma."},
+      {"two_values",
+       "triangle_signal",
+       3,
+       {"8 16"},
+       R"(the reply "8 16" to "Triangle. Period? [0=no more]:" is refused: only 8 would be taken from it; the rest )"
+       "of the line is not read."},
+      // Enter alone shows the prompt again, and nothing more.
+      {"blank_line_at_a_number", "triangle_signal", 1, {""}, ""},
+      {"blank_line_at_the_half_period", "table_motion_signal", 3, {"  "}, ""},
+      {"yes_at_the_taper",
+       "telegraph_signal",
+       5,
+       {"yes"},
+       R"x(the reply "yes" to "Apply sine taper? (y/n):" is neither y nor n: answer y for yes or n for no.)x"},
+      {"nothing_at_the_taper",
+       "telegraph_signal",
+       5,
+       {""},
+       R"x(the reply "" to "Apply sine taper? (y/n):" is neither y nor n: answer y for yes or n for no.)x"},
+      {"yes_at_the_closing_question",
+       "table_motion_signal",
+       6,
+       {"yes"},
+       R"x(the reply "yes" to "Done. Another signal? (y/n)" is neither y nor n: answer y for yes or n for no.)x"},
+      // The triangle's trough -1 takes four characters.
+      {"format_with_asterisks",
+       "triangle_signal",
+       5,
+       {"(8f3.1)"},
+       R"x(under the format "(8f3.1)" sample 6 would not fit its field and would be written as asterisks; give the )x"
+       "same reply again to write it so."},
+      // The tiny last sample of the first pulse and the second pulse's -2 take three characters.
+      {"format_with_asterisks_in_two_samples",
+       "table_motion_signal",
+       5,
+       {"(f2.0)"},
+       R"x(under the format "(f2.0)" 2 samples would not fit their fields and would be written as asterisks, the )x"
+       "first of them sample 7; give the same reply again to write them so."},
+  };
+  return cases;
+}
+
 // The refused replies, then every good answer from prompt first on.
 std::string input_of(const Refusal& r, const ProgramDialog& dialog) {
   std::string input = dialog.answers(0, r.first);
@@ -150,10 +213,11 @@ std::string input_of(const Refusal& r, const ProgramDialog& dialog) {
   return input + dialog.answers(r.first, dialog.prompts.size());
 }
 
-class AtATerminal : public testing::TestWithParam<Refusal> {};
+std::string diagnostic_lines(const ProgramDialog& dialog, const Refusal& r) {
+  return r.diagnostic.empty() ? "" : std::string(dialog.name) + ": " + r.diagnostic + "\n";
+}
 
-TEST_P(AtATerminal, ARefusedReplyIsAskedAgain) {
-  const Refusal& r = GetParam();
+void expect_asked_again(const Refusal& r) {
   const ProgramDialog& dialog = dialog_of(r.program);
   const ProgramRun good = run_at_terminal(dialog.path, dialog.answers(0, dialog.prompts.size()));
   ASSERT_EQ(good.exit_status, 0) << good.standard_error;
@@ -166,10 +230,14 @@ TEST_P(AtATerminal, ARefusedReplyIsAskedAgain) {
   const std::string& output = good.standard_output;
   EXPECT_EQ(run.standard_output,
             output.substr(0, judged.end) + r.shown_before_asking_again + output.substr(first.begin));
-  EXPECT_EQ(run.standard_error, std::string(dialog.name) + ": " + r.diagnostic + "\n");
+  EXPECT_EQ(run.standard_error, diagnostic_lines(dialog, r));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.files, good.files);
 }
+
+class AtATerminal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(AtATerminal, ARefusedReplyIsAskedAgain) { expect_asked_again(GetParam()); }
 
 TEST_P(AtATerminal, TheSameInputFromAPipeEndsWithStatusOne) {
   const Refusal& r = GetParam();
@@ -185,6 +253,72 @@ TEST_P(AtATerminal, TheSameInputFromAPipeEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfRefusal, AtATerminal, testing::ValuesIn(refusals()),
                          [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+class OnlyAtATerminal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(OnlyAtATerminal, ALikelySlipIsAskedAgain) { expect_asked_again(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfSlip, OnlyAtATerminal, testing::ValuesIn(terminal_only_refusals()),
+                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// Who answers decides, not where the dialog goes: with standard output a pipe (as to tee) a refused
+// reply at a terminal is asked again all the same.
+TEST(AtATerminal, ARefusedReplyIsAskedAgainWhateverStandardOutputIs) {
+  const ProgramDialog& triangle = dialog_of("triangle_signal");
+  const ProgramRun good = run_program(triangle.path, triangle.answers(0, triangle.prompts.size()));
+  const ProgramRun run =
+      run_at_terminal(triangle.path, triangle.answers(0, 1) + "abc\n" + triangle.answers(1, triangle.prompts.size()),
+                      TerminalOutput::pipe);
+  const PromptLine count = line_of(triangle, good.standard_output, 1);
+  EXPECT_EQ(run.standard_output, good.standard_output.substr(0, count.end) + good.standard_output.substr(count.begin));
+  EXPECT_EQ(run.standard_error,
+            "triangle_signal: the reply \"abc\" to \"Number of samples?\" is not a whole number.\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.files, good.files);
+}
+
+// A format under which samples would be written as asterisks, given once more, is taken and
+// written as from a pipe.
+TEST(AtATerminal, TheSameFormatGivenAgainIsWrittenWithItsAsterisks) {
+  const ProgramDialog& triangle = dialog_of("triangle_signal");
+  const std::string replies = triangle.answers(0, 5) + "(8f3.1)\n(8f3.1)\nn\n";
+  const ProgramRun piped = run_program(triangle.path, triangle.answers(0, 5) + "(8f3.1)\nn\n");
+  ASSERT_EQ(piped.exit_status, 0);
+  const ProgramRun run = run_at_terminal(triangle.path, replies);
+  const PromptLine format = line_of(triangle, piped.standard_output, 5);
+  EXPECT_EQ(run.standard_output,
+            piped.standard_output.substr(0, format.end) + piped.standard_output.substr(format.begin));
+  EXPECT_EQ(run.standard_error,
+            "triangle_signal: under the format \"(8f3.1)\" sample 6 would not fit its field and would be written as "
+            "asterisks; give the same reply again to write it so.\n" +
+                piped.standard_error);
+  EXPECT_EQ(piped.standard_error, "triangle_signal: sample 6 did not fit its field and was written as asterisks.\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.files, piped.files);
+}
+
+// At a terminal y and n are taken in either case, after blanks.
+TEST(AtATerminal, YAndNAreTakenInEitherCase) {
+  const ProgramDialog& telegraph = dialog_of("telegraph_signal");
+  const auto with_taper = [&](std::string_view reply) {
+    return telegraph.answers(0, 5) + std::string(reply) + "\n" + telegraph.answers(6, telegraph.prompts.size());
+  };
+  const ProgramRun tapered = run_program(telegraph.path, with_taper("y"));
+  const ProgramRun plain = run_program(telegraph.path, with_taper("n"));
+  ASSERT_NE(tapered.files, plain.files);
+  for (const std::string_view reply : {"y", "Y", "  y ", "\tY"}) {
+    SCOPED_TRACE(reply);
+    const ProgramRun run = run_at_terminal(telegraph.path, with_taper(reply));
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(run.files, tapered.files);
+  }
+  for (const std::string_view reply : {"n", "N", " n  "}) {
+    SCOPED_TRACE(reply);
+    const ProgramRun run = run_at_terminal(telegraph.path, with_taper(reply));
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(run.files, plain.files);
+  }
+}
 
 const std::string end_of_input(1, end_of_input_key);
 

@@ -44,7 +44,7 @@ std::string type_and_read(int master, std::string_view typed) {
 
 }  // namespace
 
-ProgramRun run_at_terminal(const std::string& program_path, std::string_view typed) {
+ProgramRun run_at_terminal(const std::string& program_path, std::string_view typed, TerminalOutput output_to) {
   int master = -1;
   int terminal = -1;
   if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) fail("openpty");
@@ -55,17 +55,17 @@ ProgramRun run_at_terminal(const std::string& program_path, std::string_view typ
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_cc[VEOF] = end_of_input_key;
   if (::tcsetattr(terminal, TCSANOW, &settings) != 0) fail("tcsetattr");
-  const int output = ::dup(terminal);
-  if (output < 0) fail("dup");
-
   std::string shown;
   RunOptions options;
   options.input = terminal;
-  options.output = output;
+  if (output_to == TerminalOutput::terminal) {
+    options.output = ::dup(terminal);
+    if (*options.output < 0) fail("dup");
+  }
   options.while_running = [&](pid_t, const std::filesystem::path&) { shown = type_and_read(master, typed); };
   ProgramRun run = run_program(program_path, "", {}, options);
   ::close(master);
-  run.standard_output = std::move(shown);
+  if (output_to == TerminalOutput::terminal) run.standard_output = std::move(shown);
   return run;
 }
 

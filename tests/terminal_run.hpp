@@ -19,6 +19,11 @@ namespace program_harness {
 
 inline constexpr char end_of_input_key = '\x04';
 
-ProgramRun run_at_terminal(const std::string& program_path, std::string_view typed);
+// Where the program's standard output goes: the terminal, or a pipe (as to tee) whose bytes the
+// run records.
+enum class TerminalOutput { terminal, pipe };
+
+ProgramRun run_at_terminal(const std::string& program_path, std::string_view typed,
+                           TerminalOutput output = TerminalOutput::terminal);
 
 }  // namespace program_harness

@@ -118,7 +118,7 @@ Sentence asterisks_refusal(const FixedText<format_length>& requested_format, std
     sentence << " " << asterisks.count << " samples would not fit their fields and would be written as asterisks, "
              << "the first of them sample " << asterisks.first;
   }
-  return sentence << "; give the same reply again to write them so.";
+  return sentence << "; give the same reply again to write " << (asterisks.count == 1 ? "it" : "them") << " so.";
 }
 
 }  // namespace
