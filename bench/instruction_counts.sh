@@ -16,7 +16,7 @@ case "${1:-}" in
 esac
 build="$(cd "$(dirname "$0")/.." && pwd)/build/default"
 for program in triangle_signal telegraph_signal; do
-  [[ -x "$build/$program/$program" ]] || { echo "instruction_counts.sh: $program is not built." >&2; exit 1; }
+  [[ -x "$build/bin/$program" ]] || { echo "instruction_counts.sh: $program is not built." >&2; exit 1; }
 done
 
 # perf prints "<not supported>" in place of the count where the counters cannot be read (in
@@ -39,11 +39,11 @@ count() {
   local program="$1"
   rm -f sig.dat
   if [[ $counter == perf ]]; then
-    perf stat -x, -e instructions:u -o counts -- "$build/$program/$program" <answers >/dev/null || return 1
+    perf stat -x, -e instructions:u -o counts -- "$build/bin/$program" <answers >/dev/null || return 1
     grep instructions:u counts | cut -d, -f1
   else
     valgrind --tool=callgrind --callgrind-out-file=callgrind.out --log-file=valgrind.log \
-      "$build/$program/$program" <answers >/dev/null || return 1
+      "$build/bin/$program" <answers >/dev/null || return 1
     sed -n 's/^totals: //p' callgrind.out
   fi
   [[ -s sig.dat ]] || { echo "instruction_counts.sh: $program wrote no signal file." >&2; return 1; }

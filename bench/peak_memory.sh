@@ -6,7 +6,7 @@
 #   bench/peak_memory.sh [limit_kib]
 set -euo pipefail
 limit_kib="${1:-2048}"
-program="$(cd "$(dirname "$0")/.." && pwd)/build/default/telegraph_signal/telegraph_signal"
+program="$(cd "$(dirname "$0")/.." && pwd)/build/default/bin/telegraph_signal"
 [[ -x "$program" ]] || { echo "peak_memory.sh: $program is not built." >&2; exit 1; }
 
 scratch="$(mktemp -d)"

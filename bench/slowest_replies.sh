@@ -10,7 +10,7 @@ limit="${1:-2}"
 timeout_seconds="${2:-10}"
 build="$(cd "$(dirname "$0")/.." && pwd)/build/default"
 for program in triangle_signal telegraph_signal table_motion_signal; do
-  [[ -x "$build/$program/$program" ]] || { echo "slowest_replies.sh: $program is not built." >&2; exit 1; }
+  [[ -x "$build/bin/$program" ]] || { echo "slowest_replies.sh: $program is not built." >&2; exit 1; }
 done
 
 scratch="$(mktemp -d)"
@@ -41,7 +41,7 @@ run() {
   rm -f sig.dat
   local start end status
   start="$(date +%s%N)"
-  timeout "$timeout_seconds" "$build/$program/$program" <<<"$replies" >/dev/null 2>stderr
+  timeout "$timeout_seconds" "$build/bin/$program" <<<"$replies" >/dev/null 2>stderr
   status=$?
   end="$(date +%s%N)"
   local ms=$(((end - start) / 1000000))

@@ -1,10 +1,10 @@
 #pragma once
-// What `table_motion_signal --help` shows, before the exit statuses that every program shares.
+// What `table_motion_signal --help` (or -h) shows, before the exit statuses that every program shares.
 
 #include <string_view>
 
 inline constexpr std::string_view table_motion_usage =
-    R"(Usage: table_motion_signal [--help | --version]
+    R"(Usage: table_motion_signal [-h | --help | --version]
 
 Makes simulated table-motion test signals: zero but for a half-sine pulse of the given half-period
 every 5 seconds, alternating in sign, the first at half amplitude. Each pass of the dialog writes
@@ -12,7 +12,7 @@ one signal file; every parameter comes from the dialog, asked on standard output
 standard input.
 
 Questions, in order:
-  Filename for the test signal?     the file to write; its first 10 characters name it
+  Filename for the test signal?     the file to write, named by the whole reply
   Number of samples?                a whole number up to 66000
   Sampling interval?                a real other than 0, in seconds
   simulated table motion, every 5 s. half-period?

@@ -1,10 +1,10 @@
 #pragma once
-// What `telegraph_signal --help` shows, before the exit statuses that every program shares.
+// What `telegraph_signal --help` (or -h) shows, before the exit statuses that every program shares.
 
 #include <string_view>
 
 inline constexpr std::string_view telegraph_usage =
-    R"(Usage: telegraph_signal [--help | --version]
+    R"(Usage: telegraph_signal [-h | --help | --version]
 
 Makes one random-telegraph test signal: a square signal of the given amplitude whose sign may flip
 at every clock tick, optionally shaped by a half-sine taper over the whole record, and writes it
@@ -17,7 +17,7 @@ Questions, in order:
   clock interval as a multiple of the sampling interval:
                                     a whole number of at least 1
   Amplitude?                        a real
-  Filename for the test signal?     the file to write; its first 10 characters name it
+  Filename for the test signal?     the file to write, named by the whole reply
   Apply sine taper? (y/n):          y applies the taper
   Fortran format, default <cr>= (8f9.3) :
                                     a Fortran format for the samples, such as (5f12.5), at most

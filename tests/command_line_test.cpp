@@ -1,4 +1,4 @@
-// The dialog programs on the command line: --help and --version answer and end the run in order,
+// The dialog programs on the command line: --help (or -h) and --version answer and end the run in order,
 // any other argument is refused with one line on standard error and status 1, and neither starts
 // the dialog.
 #include <gtest/gtest.h>
@@ -37,12 +37,15 @@ class CommandLine : public ::testing::TestWithParam<Program> {};
 TEST_P(CommandLine, HelpListsTheQuestionsAndTheStatusesWithoutStartingTheDialog) {
   const Outcome help = run(std::string(GetParam().path) + " --help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.output.rfind(std::string("Usage: ") + GetParam().name + " [--help | --version]\n", 0), 0u)
+  EXPECT_EQ(help.output.rfind(std::string("Usage: ") + GetParam().name + " [-h | --help | --version]\n", 0), 0u)
       << help.output;
   EXPECT_NE(help.output.find(std::string("  ") + GetParam().first_question), std::string::npos) << help.output;
   EXPECT_NE(help.output.find("  2  an output could not be written"), std::string::npos) << help.output;
   EXPECT_EQ(help.output.find("\n " + std::string(GetParam().first_question)), std::string::npos)
       << "the dialog started: " << help.output;
+  const Outcome short_help = run(std::string(GetParam().path) + " -h");
+  EXPECT_EQ(short_help.status, 0);
+  EXPECT_EQ(short_help.output, help.output);
 }
 
 TEST_P(CommandLine, VersionIsTheNameAndTheProjectVersion) {
@@ -52,7 +55,7 @@ TEST_P(CommandLine, VersionIsTheNameAndTheProjectVersion) {
 }
 
 TEST_P(CommandLine, AnyOtherArgumentIsRefusedInOneLine) {
-  for (const std::string arguments : {"-h", "sig.dat", "--help --version", "''"}) {
+  for (const std::string arguments : {"-x", "-help", "sig.dat", "--help --version", "-h -h", "''"}) {
     const Outcome refused = run(std::string(GetParam().path) + " " + arguments);
     EXPECT_EQ(refused.status, 1) << arguments;
     EXPECT_EQ(refused.output.rfind(std::string(GetParam().name) + ": the argument \"", 0), 0u) << refused.output;

@@ -25,7 +25,7 @@ void take_command_line(std::span<char* const> arguments, std::string_view usage)
   const std::string_view program(arguments[0]);
   const std::string_view option(arguments[1]);
   detail::OutputChannel& console = detail::console_output_channel();
-  if (arguments.size() == 2 && option == "--help") {
+  if (arguments.size() == 2 && (option == "--help" || option == "-h")) {
     console.write_record(usage, exit_statuses);
     stop_run();
   }
