@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -60,6 +61,15 @@ TEST_P(CommandLine, AnyOtherArgumentIsRefusedInOneLine) {
     EXPECT_EQ(refused.status, 1) << arguments;
     EXPECT_EQ(refused.output.rfind(std::string(GetParam().name) + ": the argument \"", 0), 0u) << refused.output;
     EXPECT_EQ(refused.output.find('\n'), refused.output.size() - 1) << refused.output;
+  }
+}
+
+// A build's four programs are in one folder, bin/, which one line puts on the PATH.
+TEST(Build, PutsTheFourProgramsInOneBinFolder) {
+  const std::filesystem::path bin = std::filesystem::path(TRIANGLE_SIGNAL_PATH).parent_path();
+  EXPECT_EQ(bin.filename(), "bin");
+  for (const char* program : {TELEGRAPH_SIGNAL_PATH, TABLE_MOTION_SIGNAL_PATH, SIGNAL_VIEW_PATH}) {
+    EXPECT_EQ(std::filesystem::path(program).parent_path(), bin) << program;
   }
 }
 

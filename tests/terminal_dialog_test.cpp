@@ -297,6 +297,23 @@ TEST(AtATerminal, TheSameFormatGivenAgainIsWrittenWithItsAsterisks) {
   EXPECT_EQ(run.files, piped.files);
 }
 
+// A terminal takes a whole file name and warns of the recorded interval as a pipe does.
+TEST(AtATerminal, TheFileNameIsWholeAndTheRecordedIntervalWarnedOf) {
+  const ProgramDialog& telegraph = dialog_of("telegraph_signal");
+  std::string typed = telegraph.answers(0, 1) + "0.0025\n" + telegraph.answers(2, 4) + "telegraph_run_1.dat\n" +
+                      telegraph.answers(5, telegraph.prompts.size());
+  const ProgramRun piped = run_program(telegraph.path, typed);
+  const ProgramRun run = run_at_terminal(telegraph.path, typed);
+  EXPECT_EQ(run.standard_error,
+            "telegraph_signal: the sampling interval \"0.0025\" is recorded as \"0.002\": the signal file's header "
+            "holds three decimals, so a reader takes another interval.\n");
+  EXPECT_EQ(run.standard_error, piped.standard_error);
+  EXPECT_EQ(run.standard_output, piped.standard_output);
+  ASSERT_EQ(run.files.size(), 1u);
+  EXPECT_EQ(run.files.begin()->first, "telegraph_run_1.dat");
+  EXPECT_EQ(run.files, piped.files);
+}
+
 // At a terminal y and n are taken in either case, after blanks.
 TEST(AtATerminal, YAndNAreTakenInEitherCase) {
   const ProgramDialog& telegraph = dialog_of("telegraph_signal");

@@ -108,6 +108,10 @@ Sentence asterisks_refusal(const FixedText<format_length>& requested_format, std
   const std::string_view work_format =
       requested_format.view().starts_with('(') ? requested_format.view() : default_data_format;
   const auto count = static_cast<std::size_t>(std::max(sample_count, std::int32_t{0}));
+  if (count > samples.size()) {
+    report_failed_check(Sentence() << "the format question was asked for " << sample_count
+                                   << " samples of a buffer that holds " << samples.size() << ".");
+  }
   const detail::AsteriskItems asterisks = detail::asterisk_reals(work_format, samples.first(count));
   if (asterisks.count == 0) return {};
   Sentence sentence;
