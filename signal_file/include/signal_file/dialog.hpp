@@ -36,9 +36,11 @@ Sentence ask_number_reply(std::string_view prompt, std::int32_t& value, TypedRep
 Sentence ask_number_reply(std::string_view prompt, float& value, TypedReply& reply);
 // Warns where the header records the sampling interval as text that reads back as another float.
 void warn_of_recorded_interval(const TypedReply& reply, float sampling_interval);
-// Shows the prompt, list-directed or under "(a)", and reads one line, whose first reply.size()
-// characters it stores in the reply: see ask_yes_or_no.
-bool ask_yes_or_no(std::string_view prompt, bool list_directed, std::span<char> reply, EndOfInput at_end);
+// How a prompt is shown: list-directed (one blank first), or under "(a)".
+enum class PromptStyle { list_directed, formatted };
+// Shows the prompt and reads one line, whose first reply.size() characters it stores in the
+// reply: see ask_yes_or_no.
+bool ask_yes_or_no(std::string_view prompt, PromptStyle style, std::span<char> reply, EndOfInput at_end);
 }  // namespace detail
 
 // Shows the prompt list-directed and reads one number list-directed, keeping the reply as typed.
@@ -91,14 +93,15 @@ void ask_format(std::string_view prompt, FixedText<format_length>& requested_for
 // blanks, in either case, and any other reply is asked again.
 template <std::size_t N>
 bool ask_yes_or_no(std::string_view prompt, FixedText<N>& reply, EndOfInput at_end = EndOfInput::refused) {
-  return detail::ask_yes_or_no(prompt, true, reply.chars(), at_end);
+  return detail::ask_yes_or_no(prompt, detail::PromptStyle::list_directed, reply.chars(), at_end);
 }
 
 // Asks "Done. Another signal? (y/n)" under "(a)": yes, from a pipe, when the reply's first
 // character is a lower-case y. End of input here ends the run in order.
 inline bool another_signal_wanted() {
   FixedText<1> answer;
-  return detail::ask_yes_or_no("Done. Another signal? (y/n)", false, answer.chars(), EndOfInput::ends_run);
+  return detail::ask_yes_or_no("Done. Another signal? (y/n)", detail::PromptStyle::formatted, answer.chars(),
+                               EndOfInput::ends_run);
 }
 
 }  // namespace signal_file

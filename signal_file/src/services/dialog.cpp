@@ -182,13 +182,13 @@ void ask_format(std::string_view prompt, FixedText<format_length>& requested_for
   }
 }
 
-bool detail::ask_yes_or_no(std::string_view prompt, bool list_directed, std::span<char> reply, EndOfInput at_end) {
+bool detail::ask_yes_or_no(std::string_view prompt, PromptStyle style, std::span<char> reply, EndOfInput at_end) {
   // Room for the longest reply compared and for what a message quotes of it.
   using YesOrNoLine = FixedText<64>;
   static_assert(quoted_reply_length < YesOrNoLine::length);
   if (reply.size() > YesOrNoLine::length) report_failed_check("a yes-or-no reply was asked for a text too long.");
   for (;;) {
-    if (list_directed) {
+    if (style == PromptStyle::list_directed) {
       list_write(Channel::console_output, prompt);
     } else {
       formatted_write(Channel::console_output, "(a)", {prompt});
