@@ -28,7 +28,8 @@ inline constexpr std::string_view default_data_format = "(8f9.3)";
 
 // The sampling interval as the header record holds it, in its 10 columns (f10.3): to three
 // decimals, or asterisks where it does not fit.
-FixedText<10> recorded_sampling_interval(float sampling_interval);
+using RecordedInterval = FixedText<10>;
+RecordedInterval recorded_sampling_interval(float sampling_interval);
 
 // Why write_signal_file would refuse the requested format for the first sample_count samples
 // after comment_count comment lines: one that begins with "(" and is not valid for these samples

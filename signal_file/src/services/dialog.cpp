@@ -138,12 +138,12 @@ Sentence detail::ask_number_reply(std::string_view prompt, float& value, TypedRe
 }
 
 void detail::warn_of_recorded_interval(const TypedReply& reply, float sampling_interval) {
-  const FixedText<10> recorded = recorded_sampling_interval(sampling_interval);
+  const RecordedInterval recorded = recorded_sampling_interval(sampling_interval);
   const ListValue<float> read_back = parse_list_real(recorded.view());
   if (read_back.refusal == Refusal::none && read_back.value == sampling_interval) return;
   const bool asterisks = recorded.view().find('*') != std::string_view::npos;
   warn(Sentence() << "the sampling interval " << quoted(reply) << " is recorded as "
-                  << quoted(without_surrounding_blanks(recorded.view()), recorded.length)
+                  << quoted(without_surrounding_blanks(recorded.view()), RecordedInterval::length)
                   << (asterisks
                           ? ": it does not fit the 10 columns of the signal file's header."
                           : ": the signal file's header holds three decimals, so a reader takes another interval."));

@@ -44,10 +44,10 @@ std::string_view leading(std::string_view text, std::size_t length, std::string_
 
 }  // namespace
 
-FixedText<10> recorded_sampling_interval(float sampling_interval) {
+RecordedInterval recorded_sampling_interval(float sampling_interval) {
   FixedText<header_length> header;
   internal_write(header, header_format, {0, default_data_format, sampling_interval});
-  return FixedText<10>(header.view().substr(interval_column));
+  return RecordedInterval(header.view().substr(interval_column));
 }
 
 Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
