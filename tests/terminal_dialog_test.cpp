@@ -357,6 +357,13 @@ TEST(AtATerminal, TheEndOfInputEndsTheRunAsAnywhere) {
            R"(input ended before a reply to "Number of samples?".)" + "\n",
        0},
       {"at the closing question", triangle.answers(0, 6) + end_of_input, 0, "", 1},
+      {"after blank lines at a number", triangle.answers(0, 1) + "\n \n" + end_of_input, 1,
+       name + R"(input ended before a reply to "Number of samples?".)" + "\n", 0},
+      {"after a slip at the closing question", triangle.answers(0, 6) + "yes\n" + end_of_input, 0,
+       name +
+           R"x(the reply "yes" to "Done. Another signal? (y/n)" is neither y nor n: answer y for yes or n for no.)x" +
+           "\n",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
