@@ -78,5 +78,57 @@ TEST(ConsoleReplies, ALineOfManyCarriageReturnsBeforeAValueIsNotBlank) {
   ::close(fd);
 }
 
+// What follows the value tells whether the reply was taken whole: blanks, tabs and a CR do not
+// count, anything else does, within the stored line or beyond it.
+TEST(ConsoleReplies, TellWhetherMoreThanBlanksFollowsTheValue) {
+  struct Case {
+    std::string line;
+    bool more;
+  };
+  const Case cases[] = {
+      {"5", false},
+      {"5  \t ", false},
+      {"5\r", false},
+      {"0,01", true},
+      {"1,5", true},
+      {"5 6", true},
+      {"5/", true},
+      {"5,", true},
+      {"3*5 x", true},
+      {"  7\t", false},
+      {"5" + std::string(300, ' '), false},
+      {"5" + std::string(300, ' ') + "x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const int fd = console_input_fixture::descriptor_with(c.line + "\n");
+    ConsoleReader reader(fd);
+    ListLine line{};
+    const std::optional<ListReply<float>> reply = next_list_real(reader, line);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value.refusal, Refusal::none);
+    EXPECT_EQ(reply->more_after_value, c.more);
+    ::close(fd);
+  }
+}
+
+// A blank line is given back where it is asked for, so that a terminal can ask again.
+TEST(ConsoleReplies, GiveBackABlankLineWhereAskedTo) {
+  const int fd = console_input_fixture::descriptor_with("\n \t\n12\n");
+  ConsoleReader reader(fd);
+  ListLine line{};
+  for (int blank = 0; blank < 2; ++blank) {
+    const std::optional<ListReply<std::int32_t>> reply = next_list_integer(reader, line, BlankLines::given_back);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->blank_line);
+  }
+  const std::optional<ListReply<std::int32_t>> twelve = next_list_integer(reader, line, BlankLines::given_back);
+  ASSERT_TRUE(twelve);
+  EXPECT_FALSE(twelve->blank_line);
+  EXPECT_EQ(twelve->value.value, 12);
+  EXPECT_FALSE(next_list_integer(reader, line, BlankLines::given_back));
+  ::close(fd);
+}
+
 }  // namespace
 }  // namespace signal_file::detail

@@ -32,7 +32,8 @@ struct ListReply {
 // given back, so that a person who pressed Enter can be shown the question again.
 enum class BlankLines { passed_over, given_back };
 
-// Takes the first value of the next line that is not blank; empty at the end of input.
+// Takes the first value of the next line, passing over blank lines or giving the first one back
+// as blank_lines says; empty at the end of input.
 std::optional<ListReply<std::int32_t>> next_list_integer(ConsoleReader& reader, ListLine& line,
                                                          BlankLines blank_lines = BlankLines::passed_over);
 std::optional<ListReply<float>> next_list_real(ConsoleReader& reader, ListLine& line,
