@@ -49,6 +49,11 @@ constexpr bool blank_padded_equal(std::string_view a, std::string_view b) {
   return a.substr(b.size()).find_first_not_of(' ') == std::string_view::npos;
 }
 
+// The text as a name or a reply means it: "sig.dat   " is "sig.dat".
+constexpr std::string_view without_trailing_blanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 template <std::size_t N>
 constexpr bool operator==(const FixedText<N>& text, std::string_view other) {
   return blank_padded_equal(text.view(), other);

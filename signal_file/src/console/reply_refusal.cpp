@@ -11,12 +11,6 @@ namespace {
 static_assert(Quoted::longest(quoted_reply_length) + Quoted::longest(quoted_prompt_length) + 120 <= Sentence::capacity,
               "a refusal's sentence fits whole");
 
-std::string_view without_surrounding_blanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
-
 std::string_view reason(Refusal refusal) {
   switch (refusal) {
     case Refusal::none: break;
@@ -40,6 +34,12 @@ Sentence& append_prompt(Sentence& sentence, std::string_view prompt) {
 }
 
 }  // namespace
+
+std::string_view without_surrounding_blanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
 
 Sentence refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal) {
   Sentence sentence;

@@ -9,6 +9,9 @@
 
 namespace signal_file::detail {
 
+// A reply or a prompt as a sentence quotes it: blanks and tabs around it are not part of it.
+std::string_view without_surrounding_blanks(std::string_view text);
+
 // The prompt is the last record shown on the console; blanks around either text are not quoted,
 // and an empty prompt is not named.
 Sentence refused_reply_sentence(std::string_view reply, std::string_view prompt, Refusal refusal);

@@ -5,6 +5,7 @@
 
 #include "list_value.hpp"
 #include "real_transfer.hpp"
+#include "reply_refusal.hpp"
 #include "signal_file/write_signal_file.hpp"
 
 namespace signal_file {
@@ -15,15 +16,7 @@ namespace {
 using ReplyStart = FixedText<quoted_reply_length + 1>;
 static_assert(format_length < ReplyStart::length, "a cut format reply is quoted whole up to its cut and beyond");
 
-std::string_view without_trailing_blanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-std::string_view without_surrounding_blanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
+using detail::without_surrounding_blanks;
 
 Quoted quoted_prompt(std::string_view prompt) {
   return quoted(without_surrounding_blanks(prompt), quoted_prompt_length);

@@ -19,9 +19,6 @@ constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three 
 constexpr std::size_t interval_column = 30;  // after i10 and a20
 static_assert(format_length == 20, "the formats above write the format as a20");
 
-std::string_view without_trailing_blanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 constexpr std::string_view text_format = "(a)";
 
 // The samples of the signal: the first sample_count of the buffer (none when sample_count <= 0).
