@@ -194,8 +194,9 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
       std::vector<BadReply> replies = any_text_replies(good, std::string(1 << 20, 'n'));
       replies.push_back(bad("empty", "", as_good_answer()));
       // From a pipe only a lone y applies the taper; a yes-like reply taken as no is warned of.
-      for (const std::string yes_like : {"Y", "yes", " y", "Yes please"}) {
-        replies.push_back(bad("yes_like_" + std::to_string(replies.size()), yes_like,
+      for (const auto& [name, yes_like] : std::map<std::string, std::string>{
+               {"capital_y", "Y"}, {"yes", "yes"}, {"y_after_a_blank", " y"}, {"yes_please", "Yes please"}}) {
+        replies.push_back(bad(name, yes_like,
                               warned(as_good_answer(), "the reply \"" + trimmed(yes_like) +
                                                            "\" to \"Apply sine taper? (y/n):\" is taken as no: only "
                                                            "a lone lower-case y means yes.")));
@@ -231,8 +232,9 @@ std::vector<BadReply> text_replies(ReplyKind kind, std::string_view good) {
       replies.push_back(bad("empty", "", as_good_answer()));
       // From a pipe only a first lower-case y asks for another signal; a yes-like reply taken as
       // no is warned of.
-      for (const std::string yes_like : {"Y", " y", "YES"}) {
-        replies.push_back(bad("yes_like_" + std::to_string(replies.size()), yes_like,
+      for (const auto& [name, yes_like] :
+           std::map<std::string, std::string>{{"capital_y", "Y"}, {"y_after_a_blank", " y"}, {"capital_yes", "YES"}}) {
+        replies.push_back(bad(name, yes_like,
                               warned(as_good_answer(), "the reply \"" + trimmed(yes_like) +
                                                            "\" to \"Done. Another signal? (y/n)\" is taken as no: "
                                                            "only a reply beginning with a lower-case y means yes.")));
