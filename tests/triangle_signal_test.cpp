@@ -230,6 +230,11 @@ TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
   const Case cases[] = {
       {"a sampling interval of 0", answers({"sig", "5", "0"}), earlier, 1, until_interval,
        "triangle_signal: the sampling interval \"0\" is refused: a signal needs a nonzero one.\n", untouched},
+      // From a pipe the 0 of "0,01" is taken, with a warning, and refused as typed.
+      {"a decimal comma", answers({"sig", "5", "0,01"}), earlier, 1, until_interval,
+       "triangle_signal: only 0 was taken from the reply \"0,01\"; the decimal mark is a point.\n"
+       "triangle_signal: the sampling interval \"0,01\" is refused: a signal needs a nonzero one.\n",
+       untouched},
       {"a period shorter than one sampling interval", answers({"sig", "5", "1", "0.7"}), earlier, 1,
        title_line + until_period,
        "triangle_signal: the period \"0.7\" is refused: it is shorter than one sampling interval (1).\n", untouched},
