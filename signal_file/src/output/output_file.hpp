@@ -1,9 +1,6 @@
 #pragma once
 // The signal file behind the signal_file channel (open_output_file / close_output_file in
-// text_io.hpp). The name is resolved by output_target.hpp; a regular file is written as a new
-// file beside it (output_new_file.hpp) that takes its name only when closed without error, so it
-// appears whole or not at all; a device, a FIFO or a socket is written in place. Failures are
-// told by output_file_failure.hpp.
+// text_io.hpp), an output_destination.hpp whose failures end the run with status 2.
 
 namespace signal_file::detail {
 

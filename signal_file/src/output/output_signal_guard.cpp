@@ -21,62 +21,89 @@ constexpr std::array fixed_ending_signals{
 #endif
 };
 
-struct Guard {
-  bool set = false;
+struct Temporary {
+  bool taken = false;
   int directory_fd = -1;
   const char* name = nullptr;
+  volatile sig_atomic_t exists = 0;
+};
+
+struct Handlers {
+  int guards = 0;
   std::array<bool, NSIG> replaced{};
   std::array<struct sigaction, NSIG> previous{};
 };
 
-Guard guard;
-volatile sig_atomic_t temporary_exists = 0;
+std::array<Temporary, max_guarded_temporaries> temporaries;
+Handlers handlers;
 
-extern "C" void remove_temporary_and_reraise(int signal_number) {
-  if (temporary_exists != 0) {
-    ::unlinkat(guard.directory_fd, guard.name, 0);
-    temporary_exists = 0;
+extern "C" void remove_temporaries_and_reraise(int signal_number) {
+  for (Temporary& temporary : temporaries) {
+    if (temporary.exists != 0) {
+      ::unlinkat(temporary.directory_fd, temporary.name, 0);
+      temporary.exists = 0;
+    }
   }
   // Blocked while this handler runs, the signal is taken as before once it returns.
-  ::sigaction(signal_number, &guard.previous[static_cast<std::size_t>(signal_number)], nullptr);
-  guard.replaced[static_cast<std::size_t>(signal_number)] = false;
+  ::sigaction(signal_number, &handlers.previous[static_cast<std::size_t>(signal_number)], nullptr);
+  handlers.replaced[static_cast<std::size_t>(signal_number)] = false;
   ::raise(signal_number);
 }
 
 void replace(int signal_number, const struct sigaction& action) {
   const auto index = static_cast<std::size_t>(signal_number);
-  struct sigaction& previous = guard.previous[index];
+  struct sigaction& previous = handlers.previous[index];
   if (::sigaction(signal_number, nullptr, &previous) != 0) return;
   if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
-  guard.replaced[index] = ::sigaction(signal_number, &action, nullptr) == 0;
+  handlers.replaced[index] = ::sigaction(signal_number, &action, nullptr) == 0;
 }
 
-}  // namespace
-
-void guard_temporary(int directory_fd, const char* name) {
-  guard.directory_fd = directory_fd;
-  guard.name = name;
-  temporary_exists = 0;
+void set_handlers() {
   struct sigaction action {};
-  action.sa_handler = remove_temporary_and_reraise;
+  action.sa_handler = remove_temporaries_and_reraise;
   action.sa_flags = SA_RESTART;
   sigfillset(&action.sa_mask);
   for (const int signal_number : fixed_ending_signals) replace(signal_number, action);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) replace(signal_number, action);
-  guard.set = true;
 }
 
-void mark_temporary_existing(bool existing) { temporary_exists = existing ? 1 : 0; }
-
-void release_temporary_guard() {
-  if (!guard.set) return;
+void restore_handlers() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     const auto index = static_cast<std::size_t>(signal_number);
-    if (guard.replaced[index]) ::sigaction(signal_number, &guard.previous[index], nullptr);
-    guard.replaced[index] = false;
+    if (handlers.replaced[index]) ::sigaction(signal_number, &handlers.previous[index], nullptr);
+    handlers.replaced[index] = false;
   }
-  temporary_exists = 0;
-  guard.set = false;
+}
+
+}  // namespace
+
+int guard_temporary(int directory_fd, const char* name) {
+  const SignalsBlocked blocked;
+  for (int guard = 0; guard < max_guarded_temporaries; ++guard) {
+    Temporary& temporary = temporaries[static_cast<std::size_t>(guard)];
+    if (temporary.taken) continue;
+    temporary.taken = true;
+    temporary.directory_fd = directory_fd;
+    temporary.name = name;
+    temporary.exists = 0;
+    if (handlers.guards++ == 0) set_handlers();
+    return guard;
+  }
+  return -1;
+}
+
+void mark_temporary_existing(int guard, bool existing) {
+  temporaries[static_cast<std::size_t>(guard)].exists = existing ? 1 : 0;
+}
+
+void release_temporary_guard(int guard) {
+  if (guard < 0) return;
+  const SignalsBlocked blocked;
+  Temporary& temporary = temporaries[static_cast<std::size_t>(guard)];
+  if (!temporary.taken) return;
+  temporary.exists = 0;
+  temporary.taken = false;
+  if (--handlers.guards == 0) restore_handlers();
 }
 
 SignalsBlocked::SignalsBlocked() {

@@ -1,0 +1,55 @@
+#pragma once
+// One output file, from its name to its last byte. The name is resolved (output_target.hpp); a
+// regular file is written as a new file beside it (output_new_file.hpp) that takes its name only
+// when committed without error, so it appears whole or not at all; a device, a FIFO or a socket is
+// written in place. Each failure is one sentence that names the output (output_failure.hpp);
+// nothing is printed and the run goes on.
+
+#include <sys/stat.h>
+
+#include <array>
+#include <string_view>
+
+#include "output_failure.hpp"
+#include "output_new_file.hpp"
+#include "output_target.hpp"
+#include "signal_file/limits.hpp"
+#include "signal_file/sentence.hpp"
+
+namespace signal_file::detail {
+
+class Destination {
+ public:
+  Destination() = default;
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+  ~Destination() { abandon(); }
+
+  // Opens the output `name` (at most max_path_length characters, no NUL), which messages call the
+  // `noun` ("signal file"). Empty when it is open; fd() is then the descriptor to write.
+  Sentence open(std::string_view noun, std::string_view name);
+  int fd() const { return fd_; }
+  bool is_open() const { return kind_ != Kind::none; }
+  OutputName output() const { return {noun_, name_.data()}; }
+
+  // Closes the output; a new file takes its name. Whatever fails, nothing of a new file is left
+  // but where the sentence names it.
+  Sentence commit();
+  // Gives the output up: nothing of a new file is left. Nothing happens when none is open.
+  void abandon();
+
+ private:
+  enum class Kind { none, new_file, in_place };
+
+  Sentence open_new_file();
+  Sentence open_in_place();
+
+  Kind kind_ = Kind::none;
+  int fd_ = -1;
+  std::string_view noun_;
+  std::array<char, max_path_length + 1> name_{};
+  OutputTarget target_;
+  NewFile new_file_;
+};
+
+}  // namespace signal_file::detail
