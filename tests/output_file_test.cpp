@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -418,6 +420,49 @@ TEST_F(OutputFile, ANameInADiagnosticIsQuotedAndEscaped) {
   const std::string long_name = path("nodir") + "/" + std::string(200, 'x');
   EXPECT_EXIT(write_signal(long_name, "never"), testing::ExitedWithCode(2),
               literally("\"" + long_name.substr(0, 100) + "...\" could not be written"));
+}
+
+// Sets or clears a directory's append-only flag (chattr +a): where it is set, a name can be added
+// but not taken away, so neither an earlier file nor a hidden temporary can be renamed or removed.
+bool set_append_only(const fs::path& directory, bool append_only) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = append_only ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  set = set && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return set;
+}
+
+class OutputFileInAnAppendOnlyDirectory : public OutputFile {
+ protected:
+  void SetUp() override {
+    make_file("sig.dat", "earlier\n");
+    if (!set_append_only(dir_, true)) GTEST_SKIP() << "no append-only directory here (needs root and ext4 or the like)";
+  }
+  void TearDown() override { set_append_only(dir_, false); }
+};
+
+TEST_F(OutputFileInAnAppendOnlyDirectory, AnEarlierFileIsKeptAndNothingIsLeftBeside) {
+  EXPECT_EXIT(write_signal(path("sig.dat"), "new"), testing::ExitedWithCode(2),
+              literally("the signal file \"" + path("sig.dat") +
+                        "\" could not be written: its directory is append-only, so the earlier file cannot be "
+                        "replaced.\n") +
+                  "$");
+  EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
+}
+
+TEST_F(OutputFileInAnAppendOnlyDirectory, ANewFileAppearsWholeOnlyWhereItCanBeUnnamed) {
+  if (unnamed_) {
+    write_signal(path("new.dat"), "new");
+    EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}, {"new.dat", "new\n"}}));
+  } else {
+    EXPECT_EXIT(write_signal(path("new.dat"), "new"), testing::ExitedWithCode(2),
+                "could not be written: its directory is append-only, and no unnamed file can be made there, so the "
+                "file could not appear whole\\.\n$");
+    EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
+  }
 }
 
 // A link in a sticky, world-writable directory is followed only if it belongs to this user or to
