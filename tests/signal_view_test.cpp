@@ -1,6 +1,11 @@
 // signal_view end to end: what each command shows or writes, and how it refuses.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +19,10 @@
 
 namespace {
 
+using program_harness::DirectoryContents;
 using program_harness::FileMap;
 using program_harness::run_program;
+using program_harness::RunOptions;
 
 const std::string flat_file = "flat\n         3(3f6.2)                   0.000\n  0.00  0.00  0.00\n";
 
@@ -99,8 +106,9 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
        "signal_view: bad.dat:3:1: sample 1 of 2 was expected, but the file ends.\n"},
       {{"csv", "bad.dat", "-o", "p.csv"}, "signal_view: bad.dat:3:1: sample 1 of 2 was expected, but the file ends.\n"},
       {{"info", "sig1.dat", "bad.dat"}, "signal_view: bad.dat:3:1: sample 1 of 2 was expected, but the file ends.\n"},
-      {{"plot", "sig1.dat", "-o", "no/such/dir/p.svg"},
-       "signal_view: cannot write no/such/dir/p.svg: No such file or directory.\n"},
+      {{"plot", "sig1.dat", "-o", "sig1.dat"},
+       "signal_view: the output \"sig1.dat\" is the input \"sig1.dat\", which writing it would replace; name "
+       "another output.\n"},
       {{}, "signal_view: A subcommand is required; see signal_view --help.\n"},
       {{"info"}, "signal_view: FILE is required; see signal_view --help.\n"},
       {{"csv", "sig1.dat", "flat.dat"},
@@ -116,6 +124,157 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
     EXPECT_EQ(run.standard_error, c.message);
     EXPECT_EQ(run.standard_output, "") << c.message;
     EXPECT_EQ(run.files, before) << c.message;
+  }
+}
+
+// An output that cannot be written: one line on standard error, status 2, and nothing left.
+TEST(SignalView, AnOutputThatCannotBeWrittenEndsWithStatus2) {
+  const auto no_directory = view({"plot", "sig1.dat", "-o", "no/such/dir/p.svg"});
+  EXPECT_EQ(no_directory.exit_status, 2);
+  EXPECT_EQ(no_directory.standard_error,
+            "signal_view: the file \"no/such/dir/p.svg\" could not be written: No such file or directory.\n");
+  EXPECT_EQ(no_directory.files, inputs);
+
+  struct StandardOutput {
+    std::vector<std::string> arguments;
+    int output;
+    std::string message;
+  };
+  int broken[2];
+  ASSERT_EQ(::pipe(broken), 0);
+  ::close(broken[0]);
+  const StandardOutput cases[] = {
+      {{"csv", "sig1.dat"}, broken[1], "Broken pipe"},
+      {{"--help"}, ::open("/dev/full", O_WRONLY), "No space left on device"},
+      {{"plot", "--help"}, ::open("/dev/full", O_WRONLY), "No space left on device"},
+      {{"--version"}, program_harness::closed_stream, "Bad file descriptor"},
+      {{"info", "sig1.dat"}, program_harness::closed_stream, "Bad file descriptor"},
+  };
+  for (const StandardOutput& c : cases) {
+    RunOptions options{.output = c.output, .arguments = c.arguments};
+    const auto run = run_program(PROGRAM_PATH, "", {.files = inputs}, options);
+    EXPECT_EQ(run.exit_status, 2) << c.arguments[0];
+    EXPECT_EQ(run.standard_error, "signal_view: the standard output could not be written: " + c.message + ".\n");
+  }
+}
+
+// What a writer sends through the FIFO until it closes it; whatever came within 10 s where none
+// opens it (a FIFO replaced by a regular file).
+std::string read_fifo(const std::filesystem::path& fifo) {
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  std::string got;
+  bool written = false;
+  for (int waited = 0; reader >= 0 && waited < 100;) {
+    pollfd ready{reader, POLLIN, 0};
+    if (::poll(&ready, 1, 100) == 0) {
+      ++waited;
+      continue;
+    }
+    char bytes[4096];
+    const ssize_t count = ::read(reader, bytes, sizeof bytes);
+    if (count > 0) {
+      got.append(bytes, static_cast<std::size_t>(count));
+      written = true;
+    } else if (count == 0 && written) {
+      break;
+    } else {
+      ::usleep(10000);
+      ++waited;
+    }
+  }
+  if (reader >= 0) ::close(reader);
+  return got;
+}
+
+// -o keeps every promise of the signal-file writer: a link is followed and stays a link, a device,
+// a FIFO or standard output is written in place, a long name's temporary fits the file system.
+TEST(SignalView, AnOutputIsWrittenAsTheSignalFileWriterWritesItsFile) {
+  const DirectoryContents before{.files = {{"sig1.dat", example_file}, {"real.csv", "earlier\n"}},
+                                 .fifos = {"out.fifo"},
+                                 // /dev/stdout's own link, so that a fault replaces no link of the machine's
+                                 .symlinks = {{"link.csv", "real.csv"}, {"stdout", "/proc/self/fd/1"}}};
+  const auto through_link = run_program(PROGRAM_PATH, "", before, {.arguments = {"csv", "sig1.dat", "-o", "link.csv"}});
+  EXPECT_EQ(through_link.exit_status, 0) << through_link.standard_error;
+  EXPECT_EQ(through_link.files, (FileMap{{"sig1.dat", example_file}, {"real.csv", example_csv}}));
+  EXPECT_EQ(through_link.symlinks,
+            (std::map<std::string, std::string>{{"link.csv", "real.csv"}, {"stdout", "/proc/self/fd/1"}}));
+
+  std::string through_fifo;
+  RunOptions to_fifo{
+      .while_running = [&](pid_t, const std::filesystem::path& work) { through_fifo = read_fifo(work / "out.fifo"); },
+      .arguments = {"csv", "sig1.dat", "-o", "out.fifo"}};
+  const auto fifo = run_program(PROGRAM_PATH, "", before, to_fifo);
+  EXPECT_EQ(fifo.exit_status, 0) << fifo.standard_error;
+  EXPECT_EQ(through_fifo, example_csv);
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const auto to_stdout =
+      run_program(PROGRAM_PATH, "", before, {.output = ends[1], .arguments = {"csv", "sig1.dat", "-o", "stdout"}});
+  EXPECT_EQ(to_stdout.exit_status, 0) << to_stdout.standard_error;
+  std::string piped(4096, '\0');
+  piped.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(ends[0], piped.data(), piped.size()), 0)));
+  ::close(ends[0]);
+  EXPECT_EQ(piped, example_csv);
+  EXPECT_EQ(to_stdout.symlinks.at("stdout"), "/proc/self/fd/1");
+
+  // A null device of the test's own, so that a fault replaces no device of the machine's.
+  const test_files::ScratchDirectory devices("signal_view_device");
+  const std::string null_device = (devices.path() / "null").string();
+  if (::mknod(null_device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+    const std::string data = (devices.path() / "sig1.dat").string();
+    std::ofstream(data, std::ios::binary) << example_file;
+    const auto to_null = run_program(PROGRAM_PATH, {"plot", data, "-o", null_device}, "", {});
+    EXPECT_EQ(to_null.exit_status, 0) << to_null.standard_error;
+    EXPECT_TRUE(std::filesystem::is_character_file(null_device));
+  }
+
+  const std::string longest(250, 'n');  // ".<name>.XXXXXX" would pass the 255-byte limit
+  const auto long_name = run_program(PROGRAM_PATH, "", before, {.arguments = {"csv", "sig1.dat", "-o", longest}});
+  EXPECT_EQ(long_name.exit_status, 0) << long_name.standard_error;
+  EXPECT_EQ(long_name.files, (FileMap{{"sig1.dat", example_file}, {"real.csv", "earlier\n"}, {longest, example_csv}}));
+}
+
+TEST(SignalView, AReplacedOutputKeepsItsOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+  const test_files::ScratchDirectory scratch("signal_view_owner");
+  const std::string data = (scratch.path() / "sig1.dat").string();
+  const std::string out = (scratch.path() / "out.csv").string();
+  std::ofstream(data, std::ios::binary) << example_file;
+  std::ofstream(out, std::ios::binary) << "earlier\n";
+  constexpr uid_t nobody = 65534;
+  ASSERT_EQ(::chown(out.c_str(), nobody, nobody), 0);
+  ASSERT_EQ(::chmod(out.c_str(), 0600), 0);
+  const auto run = run_program(PROGRAM_PATH, {"csv", data, "-o", out}, "");
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  struct stat replaced {};
+  ASSERT_EQ(::stat(out.c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_uid, nobody);
+  EXPECT_EQ(replaced.st_gid, nobody);
+  EXPECT_EQ(replaced.st_mode & 07777, 0600u);
+  EXPECT_EQ(test_files::file_contents(out), example_csv);
+}
+
+// The same file as an input, by its own name, through a link or as standard input, is refused.
+TEST(SignalView, AnOutputThatIsAnInputIsRefused) {
+  const test_files::ScratchDirectory scratch("signal_view_input");
+  const std::string data = (scratch.path() / "sig1.dat").string();
+  const std::string alias = (scratch.path() / "alias.dat").string();
+  std::ofstream(data, std::ios::binary) << example_file;
+  std::filesystem::create_symlink(data, alias);
+  struct Case {
+    std::vector<std::string> arguments;
+    bool from_standard_input;
+  };
+  for (const Case& c : {Case{{"plot", data, "-o", data}, false}, Case{{"plot", data, "-o", alias}, false},
+                        Case{{"csv", alias, "-o", data}, false}, Case{{"csv", "-", "-o", data}, true}}) {
+    RunOptions options{.arguments = c.arguments};
+    if (c.from_standard_input) options.input = ::open(data.c_str(), O_RDONLY);
+    const auto run = run_program(PROGRAM_PATH, "", {}, options);
+    EXPECT_EQ(run.exit_status, 1) << c.arguments[1] << " " << c.arguments[3];
+    EXPECT_NE(run.standard_error.find("which writing it would replace; name another output."), std::string::npos)
+        << run.standard_error;
+    EXPECT_EQ(test_files::file_contents(data), example_file);
   }
 }
 
