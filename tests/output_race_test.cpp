@@ -45,7 +45,7 @@ TEST(OutputRace, ASwappedLinkOfAnotherUserNeverLeadsAWriteIntoRootsFifo) {
   const std::string dir = scratch.path().string();
   const std::string victim = dir + "/victim";
   const std::string shared = dir + "/public";
-  const std::string theirs = shared + "/d";     // swapped between a directory and a link
+  const std::string theirs = shared + "/d";      // swapped between a directory and a link
   const std::string swapped = shared + "/link";  // the other side of each swap
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);

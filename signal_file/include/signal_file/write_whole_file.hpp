@@ -7,7 +7,7 @@
 // run may set them; nothing temporary is left, whatever signal ends the run.
 //
 //   if (const signal_file::WriteFailure failure = signal_file::write_whole_file("out.csv", text)) {
-//     std::fprintf(stderr, "tool: %s\n", failure.reason.view().data());  // reason is one sentence
+//     std::cerr << "tool: " << failure.reason.view() << "\n";  // one sentence, not NUL-terminated
 //   }
 
 #include <string_view>

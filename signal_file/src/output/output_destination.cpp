@@ -54,7 +54,8 @@ Sentence Destination::open_in_place() {
   const int fd = detail::open_in_place(target_);
   const int error = errno;
   ::close(target_.directory_fd);
-  if (fd == target_replaced) return cannot_write_because(output(), "it was replaced by another file while it was opened");
+  if (fd == target_replaced)
+    return cannot_write_because(output(), "it was replaced by another file while it was opened");
   if (fd < 0) return cannot_write(output(), error);
   kind_ = Kind::in_place;
   fd_ = fd;
