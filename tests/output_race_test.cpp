@@ -70,6 +70,14 @@ TEST(OutputRace, ASwappedLinkOfAnotherUserNeverLeadsAWriteIntoRootsFifo) {
     if (::setgid(group) != 0 || ::setuid(user) != 0) std::_Exit(9);
     for (;;) ::renameat2(AT_FDCWD, theirs.c_str(), AT_FDCWD, swapped.c_str(), RENAME_EXCHANGE);
   }
+  // The swapper ends with the test, however the test ends.
+  struct Stop {
+    pid_t process;
+    ~Stop() {
+      ::kill(process, SIGKILL);
+      ::waitpid(process, nullptr, 0);
+    }
+  } stop_swapper{swapper};
 
   int runs = 0;
   int written = 0;
@@ -95,8 +103,6 @@ TEST(OutputRace, ASwappedLinkOfAnotherUserNeverLeadsAWriteIntoRootsFifo) {
     victim_bytes += drain(victim_reader);
     their_bytes += drain(their_reader);
   }
-  ::kill(swapper, SIGKILL);
-  ::waitpid(swapper, nullptr, 0);
   ::close(victim_reader);
   ::close(their_reader);
 
