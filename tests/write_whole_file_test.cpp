@@ -8,14 +8,17 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "program_harness.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/limits.hpp"
+#include "unnamed_files.hpp"
 
 namespace signal_file {
 namespace {
@@ -95,6 +98,23 @@ TEST_F(WriteWholeFile, ABrokenPipeOrAFileTooLargeEndsNoProcess) {
   EXPECT_EXIT(std::_Exit(write_into_a_broken_pipe_and_past_the_size_limit(path("large"))), testing::ExitedWithCode(0),
               "");
   EXPECT_FALSE(fs::exists(path("large")));
+}
+
+// Where the new file must be a named temporary (no unnamed files), a signal that ends the process
+// while 64 MB are written removes it: the alarm goes off 2 ms into a write of some 30 ms.
+[[noreturn]] void write_until_an_alarm_ends_the_process(const std::string& name) {
+  if (!test_files::refuse_unnamed_files()) std::_Exit(9);
+  const std::string bytes(64 << 20, 'x');
+  const itimerval soon{{0, 0}, {0, 2000}};
+  ::setitimer(ITIMER_REAL, &soon, nullptr);
+  (void)write_whole_file(name, bytes);
+  std::_Exit(0);
+}
+
+TEST_F(WriteWholeFile, ASignalThatEndsTheProcessLeavesNothingOfANamedTemporary) {
+  if (!program_harness::can_refuse_unnamed_files()) GTEST_SKIP() << "unnamed files cannot be refused here";
+  EXPECT_EXIT(write_until_an_alarm_ends_the_process(path("out.csv")), testing::KilledBySignal(SIGALRM), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), fs::directory_iterator()), 0);
 }
 
 }  // namespace
