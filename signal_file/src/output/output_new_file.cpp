@@ -121,7 +121,7 @@ int NewFile::fail_and_discard(int error) {
   return error;
 }
 
-int NewFile::set_owner_and_mode(const struct stat* earlier, mode_t new_mode) {
+int NewFile::set_owner_and_mode(const struct stat* earlier, mode_t new_mode) const {
   if (earlier == nullptr) return ::fchmod(fd_, new_mode) == 0 ? 0 : errno;
   struct stat made {};
   if (::fstat(fd_, &made) != 0) return errno;

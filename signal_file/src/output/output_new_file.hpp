@@ -56,7 +56,7 @@ class NewFile {
   int close_file();
   int fail_and_discard(int error);
   void remove_hidden();
-  int set_owner_and_mode(const struct stat* earlier, mode_t new_mode);
+  int set_owner_and_mode(const struct stat* earlier, mode_t new_mode) const;
   int link_hidden();
   int name_unnamed(bool replaces);
   int rename_named();

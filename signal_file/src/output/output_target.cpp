@@ -222,7 +222,7 @@ class Walk {
 
   // Whether the link, in the directory the walk holds, may be followed; errno is set where that
   // could not be told.
-  bool may_follow(const struct stat& link) {
+  bool may_follow(const struct stat& link) const {
     errno = 0;
     if (link.st_uid == ::geteuid()) return true;
     struct stat directory {};
