@@ -465,6 +465,26 @@ TEST_F(OutputFileInAnAppendOnlyDirectory, ANewFileAppearsWholeOnlyWhereItCanBeUn
   }
 }
 
+// A file that takes the name meanwhile cannot be replaced there either: the complete new file,
+// which can no longer be removed, is named in the message.
+TEST_F(OutputFileInAnAppendOnlyDirectory, ANewFileThatCannotBeRemovedIsNamed) {
+  if (!unnamed_) GTEST_SKIP() << "only an unnamed file is begun in an append-only directory";
+  EXPECT_EXIT(
+      {
+        open_output_file(path("new.dat"));
+        detail::signal_file_channel().write_record("new");
+        make_file("new.dat", "taken meanwhile\n");
+        close_output_file();
+      },
+      testing::ExitedWithCode(2),
+      "could not be written: Operation not permitted; the complete new file is left as "
+      "\"\\.new\\.dat\\.[A-Za-z0-9]{6}\" "
+      "beside it, as its directory does not let it be removed\\.\n$");
+  const Entries left = entries();
+  EXPECT_EQ(left.size(), 3u);
+  EXPECT_EQ(left.at("new.dat"), "taken meanwhile\n");
+}
+
 // A link in a sticky, world-writable directory is followed only if it belongs to this user or to
 // the directory's owner, the rule of fs.protected_symlinks.
 struct LinkPlace {
