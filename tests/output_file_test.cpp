@@ -10,6 +10,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -259,16 +260,16 @@ TEST_F(OutputFile, AWriteThatFailsThroughALinkKeepsTheLinkAndItsTarget) {
   EXPECT_EQ(entries(), (Entries{{"link.dat", "-> real.dat"}, {"real.dat", "earlier\n"}}));
 }
 
-TEST_F(OutputFile, ALinkToADeviceWritesTheDeviceInPlace) {
-  make_link("null", "/dev/null");
-  write_signal(path("null"), "discarded");
-  EXPECT_EQ(entries(), (Entries{{"null", "-> /dev/null"}}));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
-}
-
-TEST_F(OutputFile, ADeviceIsWrittenInPlace) {
-  write_signal("/dev/null", "discarded");
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+TEST_F(OutputFile, ADeviceIsWrittenInPlaceThroughALinkToo) {
+  // The superuser writes a null device of the test's own, so that a fault replaces no device of
+  // the machine's; another user could not replace /dev/null.
+  const std::string device =
+      ::mknod(path("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 ? path("null") : "/dev/null";
+  make_link("link", device);
+  write_signal(device, "discarded");
+  write_signal(path("link"), "discarded");
+  EXPECT_TRUE(fs::is_character_file(device));
+  EXPECT_EQ(fs::read_symlink(dir_ / "link"), device);
 }
 
 TEST_F(OutputFile, AFifoIsWrittenInPlace) {
