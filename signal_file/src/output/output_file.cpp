@@ -9,6 +9,7 @@
 #include "signal_file/limits.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
+#include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
 
 namespace signal_file {
@@ -25,11 +26,8 @@ void fail_if(const Sentence& failure) {
 
 void open_output_file(std::string_view name) {
   if (signal_file_output.is_open()) report_failed_check("a signal file was opened while another was open.");
-  const std::size_t end = name.find_last_not_of(' ');
-  if (end == std::string_view::npos) {
-    fail_run(ExitStatus::write_failed, "the file name is blank: a signal file needs a name.");
-  }
-  name = name.substr(0, end + 1);
+  name = without_trailing_blanks(name);
+  if (name.empty()) fail_run(ExitStatus::write_failed, "the file name is blank: a signal file needs a name.");
   if (name.find('\0') != std::string_view::npos) {
     fail_run(ExitStatus::write_failed, "the file name holds a NUL character.");
   }
