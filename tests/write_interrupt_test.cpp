@@ -74,14 +74,26 @@ bool reported_by_sanitizers(int signal_number) {
 #endif
 }
 
+// On a loaded machine the program may write its whole file before it is seen and stopped; such a
+// run shows nothing of a signal taken mid-write, so it is made again, a few times at most.
+ProgramRun run_interrupted(int signal_number, Files files, const std::vector<int>& ignored = {}) {
+  ProgramRun run;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    run = run_program(PROGRAM_PATH, answers(), {.files = {{"sig.dat", earlier}}},
+                      {.ignored_signals = ignored,
+                       .without_unnamed_files = files == Files::named,
+                       .signal_while_writing = signal_number});
+    if (run.bytes_at_signal < complete_size) break;
+  }
+  return run;
+}
+
 class WriteInterrupted : public testing::TestWithParam<Case> {};
 
 TEST_P(WriteInterrupted, LeavesOnlyTheEarlierFile) {
   const Case& c = GetParam();
   skip_unless_possible(c.files);
-  const ProgramRun run =
-      run_program(PROGRAM_PATH, answers(), {.files = {{"sig.dat", earlier}}},
-                  {.without_unnamed_files = c.files == Files::named, .signal_while_writing = c.signal_number});
+  const ProgramRun run = run_interrupted(c.signal_number, c.files);
   EXPECT_GE(run.bytes_at_signal, 0) << "the program was not seen writing";
   EXPECT_LT(run.bytes_at_signal, complete_size);
   if (reported_by_sanitizers(c.signal_number)) {
@@ -112,10 +124,7 @@ TEST_P(WriteUnderIgnoredSignal, FinishesTheFile) {
   static const ProgramRun reference = run_program(PROGRAM_PATH, answers());
   ASSERT_EQ(reference.exit_status, 0) << reference.standard_error;
   ASSERT_EQ(reference.files.at("sig.dat").size(), static_cast<std::size_t>(complete_size));
-  const ProgramRun run = run_program(PROGRAM_PATH, answers(), {.files = {{"sig.dat", earlier}}},
-                                     {.ignored_signals = c.ignored,
-                                      .without_unnamed_files = c.files == Files::named,
-                                      .signal_while_writing = c.signal_number});
+  const ProgramRun run = run_interrupted(c.signal_number, c.files, c.ignored);
   EXPECT_GE(run.bytes_at_signal, 0) << "the program was not seen writing";
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(run.standard_error, "");
