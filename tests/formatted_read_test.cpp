@@ -164,6 +164,18 @@ TEST(FormattedRead, RefusesRecordsBeyondTheBound) {
   EXPECT_FALSE(read("(f3.1)", 2, "1.5\n" + std::string(max_record_length, ' ') + "\n").fault);
 }
 
+// A walk that passes the bound on edits within one pass of the format stops there: each item
+// takes 99999 TL edits, as many passes of their group and its own edit, and the walk to the
+// data edit that finds no item left takes those of one more.
+TEST(FormattedRead, StopsAtTheBoundOnEdits) {
+  std::string ones;
+  for (int i = 0; i < 100; ++i) ones += "1\n";
+  const Read result = read("(100000(99999(tl1),f1.0))", 100, ones);
+  EXPECT_EQ(result.fault.kind, InputFault::Kind::too_many_edits);
+  EXPECT_EQ(result.fault.item, 51u);
+  EXPECT_FALSE(read("(100000(99999(tl1),f1.0))", 49, ones).fault);
+}
+
 TEST(FormattedRead, RefusesRevertingToNoDataEditDescriptor) {
   const Read result = read("(f3.1,(2x))", 2, "1.5\n2.5\n");
   EXPECT_EQ(result.fault.kind, InputFault::Kind::no_data_to_revert);

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "example_signal_file.hpp"
 #include "scratch_directory.hpp"
+#include "signal_file/limits.hpp"
+#include "transfer.hpp"
 
 namespace signal_file {
 namespace {
@@ -84,8 +91,8 @@ TEST_F(ReadSignalFile, CommentLinesRunUpToTheHeaderRecord) {
 
 TEST_F(ReadSignalFile, ReadsWhatTheProgramsWriteInOtherFormats) {
   ASSERT_FALSE(
-      read_text("t\n         4(1p,2g12.4e1,/)            NaN\n   15.00    -0.2250    \n\n        NaN   -Infinity\n"));
-  EXPECT_TRUE(std::isnan(contents.sampling_interval));
+      read_text("t\n         4(1p,2g12.4e1,/)         -0.125\n   15.00    -0.2250    \n\n        NaN   -Infinity\n"));
+  EXPECT_EQ(contents.sampling_interval, -0.125f);
   const std::vector<float> samples = samples_of(contents);
   ASSERT_EQ(samples.size(), 4u);
   EXPECT_EQ(samples[0], 1.5f);  // without an exponent, 1P divides by 10
@@ -124,10 +131,23 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
       {"title\n         1(f0.3)\n", 2, 12, 0, "the format cannot read the samples here: a positive width was expected"},
       {"title\n         1(8f9.3)             1.5.3\n", 2, 31, 0, "the sampling interval is not a number"},
       {"title\n         1(8f9.3)             **********\n", 2, 31, 0, "the sampling interval is a field of asterisks"},
+      {"title\n         1(8f9.3)               Infinity\n", 2, 31, 0,
+       "the sampling interval is not a finite number: \"Infinity\""},
+      {"title\n         1(8f9.3)                    NaN\n", 2, 31, 0,
+       "the sampling interval is not a finite number: \"NaN\""},
+      {"title\n         1(8f9.3)                 1.0e39\n", 2, 31, 0,
+       "the sampling interval is not a finite number: \"1.0e39\""},
       {"title\n" + header + "  1.0*****  3.0\n", 3, 6, 2, "sample 2 is a field of asterisks, a value that did not fit"},
       {"title\n" + header + "  1.0  2.0  x.0\n", 3, 11, 3, "sample 3 is not a number: \"x.0\""},
+      // A NUL or a control character is no part of a number, and the message escapes it.
+      {"title\n" + header + std::string("  7\0.0  2.0  3.0\n", 16), 3, 1, 1, "sample 1 is not a number: \"7\\x00.\""},
+      {"title\n" + header + "  1.0\x1b]0;x\n", 3, 6, 2, "sample 2 is not a number: \"\\x1b]0;x\""},
       {"title\n" + header, 3, 1, 1, "sample 1 of 3 was expected, but the file ends"},
       {"title\n         4(3f5.1)\n  1.0  2.0  3.0\n", 4, 1, 4, "sample 4 of 4 was expected, but the file ends"},
+      // A last line without a line end that the fields reach past was cut short.
+      {"title\n" + header + "  1.0  2.0  3", 3, 11, 3,
+       "sample 3 of 3 was expected whole, but the file ends within its field, in a line without a line end"},
+      {"title\n" + header + "  1.0", 3, 6, 2, "sample 2 of 3 was expected whole, but the file ends within its field"},
       {"title\n" + header + std::string(100'001, ' ') + "\n", 3, 1, 1,
        "a line of at most 100000 characters was expected for sample 1"},
       {std::string(100'001, 't') + "\n", 1, 1, 0, "a line of at most 100000 characters was expected"},
@@ -144,6 +164,101 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
     EXPECT_EQ(refusal.sample, c.sample) << shown;
     EXPECT_TRUE(refusal.reason.view().starts_with(c.reason)) << refusal.reason.view();
   }
+}
+
+// What the writer ends with a line end may lack it at the end of the file, where no field
+// reaches past it; a short record with a line end is read padded with blanks.
+TEST_F(ReadSignalFile, ReadsALastLineWithoutALineEndThatHoldsItsFields) {
+  ASSERT_FALSE(read_text("title\n         2(2f5.1)                   1.000\n  1.0  2.5"));
+  EXPECT_EQ(samples_of(contents), (std::vector<float>{1.0f, 2.5f}));
+  ASSERT_FALSE(read_text("title\n         2(2f5.1)                   1.000\n  1.0\n"));
+  EXPECT_EQ(samples_of(contents), (std::vector<float>{1.0f, 0.0f}));
+}
+
+// The file of count samples, one "1" a line, under the format.
+std::string file_of_ones(std::string_view format, std::int32_t count) {
+  std::string header = std::to_string(count);
+  header = std::string(10 - header.size(), ' ') + header + std::string(format);
+  header.resize(30, ' ');
+  std::string text = "title\n" + header + "     1.000\n";
+  for (std::int32_t i = 0; i < count; ++i) text += "1\n";
+  return text;
+}
+
+// Reading walks no more edits than the writer may walk: a format whose cycles would pass the
+// bound is refused at the second reversion, with the header's format.
+TEST_F(ReadSignalFile, RefusesAFormatThatWouldTakeMoreEditsThanAWriteMay) {
+  const ReadRefusal refusal = read_text(file_of_ones("(5(99999(tl1)),f1.0)", 120'000));
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal.line, 2);
+  EXPECT_EQ(refusal.column, 11);
+  EXPECT_EQ(refusal.sample, 3);
+  EXPECT_EQ(refusal.reason.view(), "for 120000 samples the format would take more than 10000000 edits");
+
+  // The largest count the writer takes under a format reads back, and one more is refused.
+  constexpr std::string_view format = "((f1.0,99(tl1)))";
+  detail::Transfer transfer;
+  ASSERT_FALSE(transfer.parse(format));
+  std::int32_t low = 1;
+  std::int32_t high = max_signal_samples;
+  while (low < high) {
+    const std::int32_t middle = (low + high + 1) / 2;
+    (transfer.check_reals(static_cast<std::size_t>(middle)) ? high = middle - 1 : low = middle);
+  }
+  ASSERT_LT(low, max_signal_samples);
+  EXPECT_FALSE(read_text(file_of_ones(format, low)));
+  EXPECT_TRUE(read_text(file_of_ones(format, low + 1)));
+}
+
+TEST_F(ReadSignalFile, RefusesALineWithoutEndWithoutReadingItAll) {
+  const ReadRefusal refusal = read_signal_file("/dev/zero", *contents_);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal.line, 1);
+  EXPECT_EQ(refusal.reason.view(), "a line of at most 100000 characters was expected");
+}
+
+// A stream of a header and then records of 100000 characters without end.
+std::FILE* endless_records() {
+  struct Source {
+    std::string header = "title\n    120000(f5.1)                   1.000\n";
+    std::size_t at = 0;
+  };
+  cookie_io_functions_t functions{};
+  functions.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto& source = *static_cast<Source*>(cookie);
+    if (source.at < source.header.size()) {
+      const std::size_t length = std::min(size, source.header.size() - source.at);
+      std::memcpy(buffer, source.header.data() + source.at, length);
+      source.at += length;
+      return static_cast<ssize_t>(length);
+    }
+    // Blanks up to each line feed.
+    constexpr std::size_t line = max_record_length + 1;
+    const std::size_t in_line = (source.at - source.header.size()) % line;
+    const std::size_t length = std::min(size, line - in_line);
+    std::memset(buffer, ' ', length);
+    if (in_line + length == line) buffer[length - 1] = '\n';
+    source.at += length;
+    return static_cast<ssize_t>(length);
+  };
+  functions.close = [](void* cookie) {
+    delete static_cast<Source*>(cookie);
+    return 0;
+  };
+  return fopencookie(new Source, "r", functions);
+}
+
+TEST_F(ReadSignalFile, RefusesRecordsBeyondTheBytesOfASignalFile) {
+  std::FILE* const stream = endless_records();
+  const ReadRefusal refusal = read_signal_file(stream, "endless", *contents_);
+  std::fclose(stream);
+  ASSERT_TRUE(refusal);
+  const auto bytes_before_samples = std::int32_t{47};
+  const std::int32_t records = (std::int32_t{268'435'456} - bytes_before_samples) / (max_record_length + 1) + 1;
+  EXPECT_EQ(refusal.line, 2 + records);
+  EXPECT_EQ(refusal.sample, records);
+  EXPECT_EQ(refusal.reason.view(),
+            "a signal file of at most 268435456 bytes (256 MiB) was expected, for sample " + std::to_string(records));
 }
 
 TEST_F(ReadSignalFile, RefusesAFileThatCannotBeOpened) {

@@ -39,11 +39,15 @@ class RecordCursor {
         case RecordStatus::too_long:
           pending_records_ = 0;  // the fault names the line just read
           return Fault::record_too_long;
+        case RecordStatus::too_many: pending_records_ = 0; return Fault::too_many_bytes;
         case RecordStatus::read_error: return Fault::read_error;
       }
     }
     return Fault::none;
   }
+  // Whether a field of width characters at the position reaches past the end of a last line that
+  // has no line feed: the text was cut short, as a record written whole always ends with one.
+  bool cut_short(std::int32_t width) const { return !records_.line_ended() && position_ + width > std::ssize(record_); }
   std::string_view field(std::int32_t width) const {
     const auto start = static_cast<std::size_t>(std::min<std::int64_t>(position_, std::ssize(record_)));
     return record_.substr(start, static_cast<std::size_t>(width));
@@ -88,6 +92,31 @@ InputFault field_fault(Fault kind, std::size_t item, const RecordCursor& cursor,
   return fault;
 }
 
+// The edits of the walk against max_transfer_edits, as TransferCost counts a write's: once the
+// cycles repeat, each cycle left but the last costs what the one just walked cost.
+class EditBound {
+ public:
+  explicit EditBound(std::size_t count) : count_(count) {}
+
+  bool passed(std::uint64_t edits) const { return edits > max_transfer_edits; }
+  // At a reversion, with next items read and the edits walked: whether the cycles left would
+  // pass the bound.
+  bool passed_at_reversion(std::size_t reversions, std::size_t next, std::uint64_t edits) {
+    const std::size_t cycle_items = next - cycle_start_items_;
+    const std::uint64_t cycle_edits = edits - cycle_start_edits_;
+    cycle_start_items_ = next;
+    cycle_start_edits_ = edits;
+    if (reversions < 2 || cycle_items == 0 || cycle_edits == 0) return passed(edits);
+    const std::uint64_t cycles_left = (count_ - next - 1) / cycle_items;
+    return passed(edits) || cycles_left > (max_transfer_edits - edits) / cycle_edits;
+  }
+
+ private:
+  std::size_t count_;
+  std::size_t cycle_start_items_ = 0;
+  std::uint64_t cycle_start_edits_ = 0;
+};
+
 }  // namespace
 
 FormatFault real_input_fault(const ParsedFormat& format) {
@@ -106,9 +135,12 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
   using Step = FormatStep::Kind;
   FormatWalker walker(format);
   RecordCursor cursor(records);
+  EditBound bound(items.size());
   std::size_t next = 0;
+  std::size_t reversions = 0;
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
+    if (bound.passed(walker.edits())) return fault_at(Fault::too_many_edits, next + 1, cursor);
     switch (step.kind) {
       case Step::data: {
         if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
@@ -120,6 +152,7 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
             .descriptor = step.edit.descriptor, .width = step.edit.width, .blank_zero = step.edit.blank_zero};
         const bool bits = edits_bits(step.edit.descriptor);
         for (std::int32_t repeat = 0; repeat < step.count; ++repeat) {
+          if (cursor.cut_short(edit.width)) return fault_at(Fault::cut_short, next + 1, cursor);
           const std::string_view field = cursor.field(edit.width);
           const RealInput input = bits ? read_bits_field(field, bits_edit) : read_real_field(field, edit);
           if (input.kind == RealInput::Kind::asterisks) return field_fault(Fault::asterisks, next + 1, cursor, field);
@@ -134,7 +167,14 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
       case Step::skip: cursor.advance(step.count); break;
       case Step::tab: cursor.tab(step.count); break;
       case Step::tab_left: cursor.tab_left(step.count); break;
-      case Step::record_end: cursor.next_record(); break;
+      case Step::record_end:
+        cursor.next_record();
+        if (walker.reversions() == reversions) break;
+        reversions = walker.reversions();
+        if (bound.passed_at_reversion(reversions, next, walker.edits())) {
+          return fault_at(Fault::too_many_edits, next + 1, cursor);
+        }
+        break;
       case Step::end: return {};
       case Step::no_data_to_revert: {
         InputFault fault = fault_at(Fault::no_data_to_revert, next + 1, cursor);

@@ -24,7 +24,10 @@ struct InputFault {
     asterisks,          // item's field holds asterisks only
     not_a_number,       // item's field is not a number
     end_of_file,        // the records ended before item
+    cut_short,          // item's field reaches past the last line of a text that ends without a line feed
     record_too_long,    // the record for item is longer than max_record_length
+    too_many_bytes,     // the records read for item pass max_transfer_bytes
+    too_many_edits,     // the walk would pass max_transfer_edits before the last item
     read_error,         // the records could not be read
     no_data_to_revert,  // items are left, and the part reversion repeats has no data edit descriptor
   };
@@ -41,7 +44,10 @@ struct InputFault {
 
 // Reads one value into each of the items from the records, starting with the reader's next
 // record; the first fault stops it. Precondition: real_input_fault(format) finds none.
-// Records are read only as fields need them, so a final slash does not ask for one more.
+// Records are read only as fields need them, so a final slash does not ask for one more. The
+// walk is bounded as a write's is, on the same count of edits, so that whatever a write may
+// make reads back; from the second reversion on, a read that would pass the bound is refused
+// at once, as each cycle left costs what the one before it cost.
 InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items);
 
 }  // namespace signal_file::detail

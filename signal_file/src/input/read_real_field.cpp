@@ -10,7 +10,7 @@
 namespace signal_file::detail {
 namespace {
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Digits kept for the conversion. A float is settled by its first 112 significant digits and
@@ -20,19 +20,22 @@ constexpr std::size_t kept_digits = 120;
 constexpr std::int64_t exponent_bound = 1'000'000;
 
 // The significant characters of a field, in order: leading blanks dropped, later blanks ignored
-// or read as zeros. Blanks supplied by padding past the record's end are never zeros.
+// or read as zeros. Blanks supplied by padding past the record's end are never zeros. Every byte
+// of the field counts, a NUL as much as any other.
 class FieldCursor {
  public:
+  static constexpr int end = -1;
+
   FieldCursor(std::string_view present, bool blank_zero) : text_(present), blank_zero_(blank_zero) {
     while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   }
-  // The next significant character, upper case, or '\0' at the end of the field.
-  char peek() {
+  // The next significant character, upper case, as an unsigned byte, or end.
+  int peek() {
     if (!blank_zero_) {
       while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
     }
-    if (pos_ == text_.size()) return '\0';
-    return text_[pos_] == ' ' ? '0' : upper(text_[pos_]);
+    if (pos_ == text_.size()) return end;
+    return text_[pos_] == ' ' ? '0' : static_cast<unsigned char>(upper(text_[pos_]));
   }
   void take() { ++pos_; }
   // Blanks passed over whatever BZ says, as after an exponent letter.
@@ -126,7 +129,7 @@ RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
   bool dropped_nonzero = false;
   std::int64_t point_shift = 0;  // value = 0.digits x 10^point_shift before the exponent
   bool has_point = false;
-  for (char c = cursor.peek(); c != '\0'; c = cursor.peek()) {
+  for (int c = cursor.peek(); c != FieldCursor::end; c = cursor.peek()) {
     if (c == '.') {
       if (has_point) return bad;
       has_point = true;
@@ -136,7 +139,7 @@ RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
       } else {
         if (!has_point) point_shift = std::min(point_shift + 1, exponent_bound);
         if (digit_count < digits.size()) {
-          digits[digit_count++] = c;
+          digits[digit_count++] = static_cast<char>(c);
         } else {
           dropped_nonzero = dropped_nonzero || c != '0';
         }
@@ -153,7 +156,7 @@ RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
   // end neither there nor right after the sign; a sign followed by blanks alone means 0.
   bool has_exponent = false;
   std::int64_t exponent = 0;
-  char c = cursor.peek();
+  int c = cursor.peek();
   if (c == 'E' || c == 'D' || c == 'Q' || c == '+' || c == '-') {
     has_exponent = true;
     if (c != '+' && c != '-') {
@@ -174,7 +177,7 @@ RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
     }
     if (exponent_negative) exponent = -exponent;
   }
-  if (cursor.peek() != '\0') return bad;
+  if (cursor.peek() != FieldCursor::end) return bad;
 
   // Without a point the last d digits are the fraction; without an exponent, kP divides by 10^k.
   std::int64_t shift = point_shift + exponent;

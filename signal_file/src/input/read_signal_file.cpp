@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -25,6 +26,12 @@ constexpr std::size_t format_start = 10;
 constexpr std::size_t interval_start = 30;
 constexpr std::int32_t interval_width = 10;
 constexpr std::int32_t interval_digits = 3;
+
+// The bounds a write holds to, which a read holds to as well.
+constexpr std::string_view file_bound = "a signal file of at most 268435456 bytes (256 MiB) was expected";
+static_assert(max_transfer_bytes == 268'435'456);
+static_assert(max_transfer_edits == 10'000'000);
+static_assert(max_record_length == 100'000);
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -100,6 +107,7 @@ class Reading {
       case RecordStatus::too_long:
         refuse(records_.line(), 1) << "a line of at most 100000 characters was expected";
         break;
+      case RecordStatus::too_many: refuse(records_.line(), 1) << file_bound; break;
       case RecordStatus::read_error: refuse(0, 0) << "the file could not be read: " << std::strerror(errno); break;
     }
     return false;
@@ -132,6 +140,15 @@ class Reading {
                   : "the sampling interval is not a number");
       return false;
     }
+    // Samples are (i - 1) times the interval apart: an interval that is not finite gives no times.
+    if (!std::isfinite(input.value)) {
+      constexpr auto width = static_cast<std::size_t>(interval_width);
+      const std::string_view field = interval.substr(0, width);
+      refuse(line, interval_start + 1) << "the sampling interval is not a finite number: "
+                                       << quoted(field.substr(std::min(field.find_first_not_of(' '), field.size())),
+                                                 width);
+      return false;
+    }
     contents_.sampling_interval = input.value;
     return true;
   }
@@ -148,13 +165,22 @@ class Reading {
         reason << "sample " << sample << " is a field of asterisks, a value that did not fit when it was written";
         break;
       case InputFault::Kind::not_a_number:
-        reason << "sample " << sample << " is not a number: \"" << fault.field() << "\"";
+        reason << "sample " << sample << " is not a number: " << quoted(fault.field(), fault.field_chars.size());
         break;
       case InputFault::Kind::end_of_file:
         reason << "sample " << sample << " of " << contents_.sample_count << " was expected, but the file ends";
         break;
+      case InputFault::Kind::cut_short:
+        reason << "sample " << sample << " of " << contents_.sample_count
+               << " was expected whole, but the file ends within its field, in a line without a line end";
+        break;
       case InputFault::Kind::record_too_long:
         reason << "a line of at most 100000 characters was expected for sample " << sample;
+        break;
+      case InputFault::Kind::too_many_bytes: reason << file_bound << ", for sample " << sample; break;
+      case InputFault::Kind::too_many_edits:
+        refuse(header_line_, static_cast<std::int32_t>(format_start) + 1, sample)
+            << "for " << contents_.sample_count << " samples the format would take more than 10000000 edits";
         break;
       case InputFault::Kind::read_error:
         refuse(0, 0, sample) << "the file could not be read: " << std::strerror(errno);

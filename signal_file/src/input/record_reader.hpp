@@ -1,7 +1,9 @@
 #pragma once
 // The records of a text, one line each, from a stream or from text in memory, in fixed storage.
 // A line ends at a line feed; a carriage return before it is not part of the record, and a last
-// line without a line feed is a record too.
+// line without a line feed is a record too. Reading is bounded as writing is: a line longer than
+// a record may be is refused without reading the rest of it, and so is a record that takes the
+// text past the bytes of a signal file.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +18,7 @@ enum class RecordStatus {
   record,      // the next record was read
   end,         // there are no more records
   too_long,    // the line holds more than max_record_length characters
+  too_many,    // the records, line ends included, pass max_transfer_bytes
   read_error,  // the stream could not be read
 };
 
@@ -31,14 +34,22 @@ class RecordReader {
   RecordStatus next(std::string_view& record);
   // The line of the record last read (or refused), from 1; 0 before the first.
   std::int32_t line() const { return line_; }
+  // Whether the record last read ended with a line feed; the last line of a text that was cut
+  // short does not.
+  bool line_ended() const { return line_ended_; }
 
  private:
   RecordStatus next_from_stream(std::string_view& record);
   RecordStatus next_from_text(std::string_view& record);
+  // Counts the record just taken, which ended with a line feed or not, or was cut at the bound
+  // of its line, and drops its carriage return: the status of the record.
+  RecordStatus counted(std::string_view& record, bool ended, bool cut);
 
   std::FILE* stream_ = nullptr;
   std::string_view text_;
   std::int32_t line_ = 0;
+  bool line_ended_ = false;
+  std::uint64_t bytes_ = 0;                           // of the records read, line ends included
   std::array<char, max_record_length + 1> buffer_{};  // a record and the carriage return after it
 };
 
