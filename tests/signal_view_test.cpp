@@ -278,6 +278,38 @@ TEST(SignalView, AnOutputThatIsAnInputIsRefused) {
   }
 }
 
+// Bytes that do not print reach the terminal escaped, as the programs' messages escape them: a
+// title or comment that would set the window's title or clear the screen, a name that would
+// split a diagnostic in two.
+TEST(SignalView, EscapesWhatDoesNotPrint) {
+  const FileMap files = {{"esc\x1b[2J.dat",
+                          "\x1b]0;owned\x07 title\\\n% \x9b"
+                          "31m red\ttab\n         1(f5.1)                   1.000\n  1.0\n"}};
+  const auto info = run_program(PROGRAM_PATH, {"info", "esc\x1b[2J.dat"}, "", {.files = files});
+  EXPECT_EQ(info.exit_status, 0) << info.standard_error;
+  EXPECT_TRUE(
+      info.standard_output.starts_with("file: esc\\x1b[2J.dat\n"
+                                       "title: \\x1b]0;owned\\x07 title\\\\\n"
+                                       "comment: % \\x9b31m red\\ttab\nsamples: 1\n"))
+      << info.standard_output;
+
+  const Refusal cases[] = {
+      {{"info", "two\nlines.dat"},
+       "signal_view: two\\x0alines.dat: the file cannot be opened: No such file or directory.\n"},
+      {{"info", "esc\x1b[2J.dat", "bad\x07.dat"},
+       "signal_view: bad\\x07.dat:3:1: sample 1 of 2 was expected, but the file ends.\n"},
+      {{"csv", "esc\x1b[2J.dat", "\x1b[2J"},
+       "signal_view: The following argument was not expected: \\x1b[2J; see signal_view --help.\n"},
+  };
+  FileMap before = files;
+  before["bad\x07.dat"] = "title\n         2(f9.3)\n";
+  for (const Refusal& c : cases) {
+    const auto run = run_program(PROGRAM_PATH, c.arguments, "", {.files = before});
+    EXPECT_EQ(run.exit_status, 1) << c.message;
+    EXPECT_EQ(run.standard_error, c.message);
+  }
+}
+
 // Whatever a title or comment holds, the picture is well-formed XML (checked by xmllint, from
 // libxml2-utils, which .ci/install-deps installs).
 TEST(SignalView, EveryPictureParsesAsXml) {

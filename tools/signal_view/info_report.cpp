@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "number_text.hpp"
+#include "printable_text.hpp"
 #include "signal_statistics.hpp"
 
 namespace signal_view {
@@ -16,10 +17,10 @@ std::string_view trimmed(std::string_view text) {
 std::string info_report(std::string_view name, const signal_file::SignalFileContents& contents) {
   const std::int32_t count = std::max(contents.sample_count, 0);
   const float interval = contents.sampling_interval;
-  std::string report = "file: " + std::string(name) + "\n";
-  report += "title: " + std::string(trimmed(contents.title)) + "\n";
+  std::string report = "file: " + printable(name) + "\n";
+  report += "title: " + printable(trimmed(contents.title)) + "\n";
   for (std::int32_t i = 0; i < contents.comment_count; ++i) {
-    report += "comment: " + std::string(trimmed(contents.comments.all()[static_cast<std::size_t>(i)])) + "\n";
+    report += "comment: " + printable(trimmed(contents.comments.all()[static_cast<std::size_t>(i)])) + "\n";
   }
   report += "samples: " + std::to_string(count) + "\n";
   report += "sampling interval: " + shortest_text(interval) + " s\n";

@@ -12,6 +12,7 @@
 #include "csv_table.hpp"
 #include "info_report.hpp"
 #include "output_target.hpp"
+#include "printable_text.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_source.hpp"
 #include "svg_plot.hpp"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return show(app, e);
   } catch (const CLI::ParseError& e) {
-    return fail(std::string(e.what()) + "; see signal_view --help.");
+    return fail(signal_view::printable(e.what()) + "; see signal_view --help.");
   }
 
   const auto contents = std::make_unique<SignalFileContents>();

@@ -26,6 +26,25 @@ struct Quoted {
 
 inline Quoted quoted(std::string_view text, std::size_t limit) { return {text, limit}; }
 
+// How a message shows one byte of a text: itself where it prints, a backslash doubled, a tab
+// and a carriage return as \t and \r, any other byte as \xhh, so that no byte of a text can
+// move the cursor, set a terminal's modes or end the message's line.
+struct EscapedByte {
+  std::array<char, 4> chars{};
+  std::size_t length = 0;
+  constexpr std::string_view view() const { return {chars.data(), length}; }
+};
+
+constexpr EscapedByte escaped_byte(char c) {
+  constexpr std::string_view hex = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(c);
+  if (c == '\\') return {{'\\', '\\'}, 2};
+  if (c == '\t') return {{'\\', 't'}, 2};
+  if (c == '\r') return {{'\\', 'r'}, 2};
+  if (byte < 0x20 || byte > 0x7e) return {{'\\', 'x', hex[byte >> 4], hex[byte & 0xf]}, 4};
+  return {{c}, 1};
+}
+
 template <std::size_t Capacity>
 class FixedSentence {
  public:
@@ -44,22 +63,12 @@ class FixedSentence {
   FixedSentence& operator<<(float value) { return append_number(value); }
 
   FixedSentence& operator<<(const Quoted& quote) {
-    constexpr std::string_view hex = "0123456789abcdef";
     *this << "\"";
     for (const char c : quote.text.substr(0, quote.limit)) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        const char escaped[] = {'\\', c};
-        *this << std::string_view(escaped, 2);
-      } else if (c == '\t') {
-        *this << "\\t";
-      } else if (c == '\r') {
-        *this << "\\r";
-      } else if (byte < 0x20 || byte > 0x7e) {
-        const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0xf]};
-        *this << std::string_view(escaped, 4);
+      if (c == '"') {
+        *this << "\\\"";
       } else {
-        *this << std::string_view(&c, 1);
+        *this << escaped_byte(c).view();
       }
     }
     if (quote.text.size() > quote.limit) *this << "...";
