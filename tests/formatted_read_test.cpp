@@ -96,6 +96,43 @@ TEST(FormattedRead, ReadsBinaryOctalAndHexFieldsAsTheRecordedRuntime) {
   EXPECT_GT(expect_as_recorded("data/fortran_input/bits_records.tsv"), 40u);
 }
 
+std::string outcome_of(const InputFault& fault) {
+  switch (fault.kind) {
+    case InputFault::Kind::none: return "ok";
+    case InputFault::Kind::asterisks:
+    case InputFault::Kind::not_a_number: return "bad";
+    case InputFault::Kind::end_of_file: return "eof";
+    case InputFault::Kind::cut_short: return "cut";
+    default: return "other";
+  }
+}
+
+// Each difference from GNU Fortran that the README declares, with what the runtime read: the
+// reader reads as the table says, and the runtime's recorded outcome is another.
+TEST(FormattedRead, DiffersFromTheRecordedRuntimeOnlyAsDeclared) {
+  std::ifstream table("data/fortran_input/differences.tsv");
+  ASSERT_TRUE(table);
+  std::size_t cases = 0;
+  for (std::string line; std::getline(table, line);) {
+    if (line.starts_with("#")) continue;
+    const std::vector<std::string> fields = split(line, '\t');
+    ASSERT_EQ(fields.size(), 7u) << line;
+    std::string records = testing::unescaped(fields[2]);
+    if (records.ends_with("|$")) {
+      records.resize(records.size() - 2);
+    } else {
+      ASSERT_TRUE(records.ends_with('|')) << line;
+      records.back() = '\n';
+    }
+    const Read result = read(fields[0], std::stoul(fields[1]), records);
+    EXPECT_EQ(outcome_of(result.fault), fields[5]) << line;
+    EXPECT_EQ(bits_of(result.values), fields[6]) << line;
+    EXPECT_NE(fields[3] + " " + fields[4], fields[5] + " " + fields[6]) << line;
+    ++cases;
+  }
+  EXPECT_GE(cases, 12u);
+}
+
 struct FaultCase {
   std::string_view format;
   std::size_t count;

@@ -26,7 +26,12 @@ RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit) {
 
   const int digit_bits = edit.descriptor == DataDescriptor::b ? 1 : edit.descriptor == DataDescriptor::o ? 3 : 4;
   const bool negative = present[at] == '-';
-  if (present[at] == '+' || present[at] == '-') ++at;
+  if (present[at] == '+' || present[at] == '-') {
+    ++at;
+    // A sign and blanks of the record read as 0, as GNU Fortran reads them whatever BZ says; a
+    // sign that ends the record's characters has no digits.
+    if (at < present.size() && present.find_first_not_of(' ', at) == std::string_view::npos) return {};
+  }
   std::uint64_t number = 0;
   bool has_digits = false;
   for (; at < present.size(); ++at) {

@@ -20,8 +20,10 @@ struct BitsInputEdit {
 // Reads the field whose characters present in the record are `present` (at most edit.width;
 // the rest are blanks): blanks, an optional sign, then binary, octal or hexadecimal digits
 // (either case) of an unsigned number of at most 32 bits, which are the bits of the value; a
-// minus sign takes the number's two's complement, as GNU Fortran does.
-//   "  3FC00000" -> 1.5    "" -> 0    "1FFFFFFFF" -> bad (33 bits)    "****" -> asterisks
+// minus sign takes the number's two's complement, as GNU Fortran does; a sign followed by
+// blanks alone is 0.
+//   "  3FC00000" -> 1.5    "" -> 0    "  -  " -> 0    "  -" -> bad    "1FFFFFFFF" -> bad (33 bits)
+//   "****" -> asterisks
 RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit);
 
 }  // namespace signal_file::detail

@@ -53,8 +53,13 @@ class FieldCursor {
 
 bool only_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-// "Inf", "Infinity" and "NaN", "NaN()" or "NaN(chars)" in any case, then blanks only (under BZ
-// none may follow in the record). rest begins at the letter.
+// A letter, a digit or an underscore: the alphanumeric characters of Fortran.
+constexpr bool is_alphanumeric(char c) { return is_digit(c) || (upper(c) >= 'A' && upper(c) <= 'Z') || c == '_'; }
+
+// "Inf", "Infinity" and "NaN" in any case, then blanks only (under BZ none may follow in the
+// record, as GNU Fortran reads them), or "NaN(chars)" with alphanumeric characters only, which
+// say nothing of the value, and then blanks only, as the Fortran standard has it. Other text
+// after the word is not a number, where GNU Fortran passes it over. rest begins at the letter.
 bool read_special(std::string_view rest, bool blank_zero, bool negative, float& value) {
   const auto starts_with = [&rest](std::string_view word) {
     if (rest.size() < word.size()) return false;
@@ -68,12 +73,12 @@ bool read_special(std::string_view rest, bool blank_zero, bool negative, float& 
     starts_with("INITY");
     value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   } else if (starts_with("NAN")) {
-    if (!rest.empty() && rest.front() == '(') {
-      const std::size_t close = rest.find(')');
-      if (close == std::string_view::npos) return false;
-      rest.remove_prefix(close + 1);
-    }
     value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+    if (!rest.empty() && rest.front() == '(') {
+      std::size_t close = 1;
+      while (close < rest.size() && is_alphanumeric(rest[close])) ++close;
+      return close < rest.size() && rest[close] == ')' && only_blanks(rest.substr(close + 1));
+    }
   } else {
     return false;
   }
