@@ -56,8 +56,14 @@ TEST_F(ReadSignalFile, ReadsFromAFileAndFromAStream) {
   EXPECT_EQ(contents.sample_count, 10);
   EXPECT_EQ(contents.samples.at(10), -1.25f);
 
-  std::FILE* const stream = std::fopen(path.c_str(), "rb");
+  // A stream that can seek is left right after the last record read, though it is read in blocks.
+  std::FILE* const stream = std::fopen(path.c_str(), "r+b");
+  std::fseek(stream, 0, SEEK_END);
+  std::fputs("what follows\n", stream);
+  std::rewind(stream);
   ASSERT_FALSE(read_signal_file(stream, "-", *contents_));
+  char rest[32] = {};
+  EXPECT_STREQ(std::fgets(rest, sizeof rest, stream), "what follows\n");
   std::fclose(stream);
   EXPECT_EQ(contents.samples.at(10), -1.25f);
 }

@@ -1,8 +1,7 @@
 #include "record_reader.hpp"
 
-#include <stdio.h>
-
 #include <algorithm>
+#include <cstring>
 
 namespace signal_file::detail {
 namespace {
@@ -29,23 +28,54 @@ RecordStatus RecordReader::counted(std::string_view& record, bool ended, bool cu
   return bytes_ > max_transfer_bytes ? RecordStatus::too_many : RecordStatus::record;
 }
 
-// A line longer than the buffer is refused as soon as the buffer is full, so that a line without
-// end (/dev/zero) is not read to its end.
+RecordReader::~RecordReader() {
+  // What was read ahead goes back to the stream, where it can seek.
+  if (stream_ != nullptr && block_end_ > block_start_) {
+    std::fseek(stream_, -static_cast<long>(block_end_ - block_start_), SEEK_CUR);
+  }
+}
+
+bool RecordReader::refill() {
+  block_start_ = 0;
+  block_end_ = std::fread(block_.data(), 1, block_.size(), stream_);
+  return block_end_ > 0;
+}
+
+// A line longer than a record and its carriage return is refused as soon as that many of its
+// characters are read, so that a line without end (/dev/zero) is not read to its end.
 RecordStatus RecordReader::next_from_stream(std::string_view& record) {
-  std::size_t length = 0;
-  int c = 0;
-  // One character at a time without the stream's lock: the reader is the stream's only user.
-  while ((c = ::getc_unlocked(stream_)) != EOF && c != '\n') {
-    if (length == buffer_.size()) {
-      record = {buffer_.data(), length};
+  std::size_t gathered = 0;  // of a record that spans blocks, in buffer_
+  for (;;) {
+    if (block_start_ == block_end_ && !refill()) {
+      if (std::ferror(stream_) != 0) return RecordStatus::read_error;
+      if (gathered == 0) return RecordStatus::end;
+      record = {buffer_.data(), gathered};
+      return counted(record, false, false);
+    }
+    const char* const start = block_.data() + block_start_;
+    const std::size_t available = block_end_ - block_start_;
+    const auto* const line_feed = static_cast<const char*>(std::memchr(start, '\n', available));
+    const std::size_t length = line_feed != nullptr ? static_cast<std::size_t>(line_feed - start) : available;
+    if (gathered + length > buffer_.size()) {
+      const std::size_t kept = buffer_.size() - gathered;
+      std::memcpy(buffer_.data() + gathered, start, kept);
+      block_start_ += kept;
+      record = {buffer_.data(), buffer_.size()};
       return counted(record, false, true);
     }
-    buffer_[length++] = static_cast<char>(c);
+    if (line_feed != nullptr && gathered == 0) {
+      record = {start, length};
+    } else {
+      std::memcpy(buffer_.data() + gathered, start, length);
+      gathered += length;
+      record = {buffer_.data(), gathered};
+    }
+    block_start_ += length;
+    if (line_feed != nullptr) {
+      ++block_start_;
+      return counted(record, true, false);
+    }
   }
-  if (std::ferror(stream_) != 0) return RecordStatus::read_error;
-  if (c == EOF && length == 0) return RecordStatus::end;
-  record = {buffer_.data(), length};
-  return counted(record, c == '\n', false);
 }
 
 RecordStatus RecordReader::next_from_text(std::string_view& record) {

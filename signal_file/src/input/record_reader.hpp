@@ -24,11 +24,13 @@ enum class RecordStatus {
 
 class RecordReader {
  public:
-  // Reads the stream from where it stands; the stream stays open and the caller's.
+  // Reads the stream from where it stands, in blocks; the stream stays open and the caller's.
+  // Where it can seek, it is left right after the last record read.
   explicit RecordReader(std::FILE* stream) : stream_(stream) {}
   explicit RecordReader(std::string_view text) : text_(text) {}
   RecordReader(const RecordReader&) = delete;
   RecordReader& operator=(const RecordReader&) = delete;
+  ~RecordReader();
 
   // The next record; its characters stay valid until the next call.
   RecordStatus next(std::string_view& record);
@@ -41,6 +43,8 @@ class RecordReader {
  private:
   RecordStatus next_from_stream(std::string_view& record);
   RecordStatus next_from_text(std::string_view& record);
+  // Reads the next block of the stream into block_: false at its end or on an error.
+  bool refill();
   // Counts the record just taken, which ended with a line feed or not, or was cut at the bound
   // of its line, and drops its carriage return: the status of the record.
   RecordStatus counted(std::string_view& record, bool ended, bool cut);
@@ -49,8 +53,13 @@ class RecordReader {
   std::string_view text_;
   std::int32_t line_ = 0;
   bool line_ended_ = false;
-  std::uint64_t bytes_ = 0;                           // of the records read, line ends included
-  std::array<char, max_record_length + 1> buffer_{};  // a record and the carriage return after it
+  std::uint64_t bytes_ = 0;  // of the records read, line ends included
+  // The stream's bytes not yet taken are block_[block_start_, block_end_); a record that lies
+  // within the block is read in place, and one that spans blocks is gathered in buffer_.
+  std::array<char, 64 * 1024> block_;
+  std::size_t block_start_ = 0;
+  std::size_t block_end_ = 0;
+  std::array<char, max_record_length + 1> buffer_;  // a record and the carriage return after it
 };
 
 }  // namespace signal_file::detail
