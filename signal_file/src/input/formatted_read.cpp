@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "format_walk.hpp"
+#include "plain_real_field.hpp"
 #include "read_bits_field.hpp"
 #include "read_real_field.hpp"
 
@@ -92,8 +93,9 @@ InputFault field_fault(Fault kind, std::size_t item, const RecordCursor& cursor,
   return fault;
 }
 
-// The edits of the walk against max_transfer_edits, as TransferCost counts a write's: once the
-// cycles repeat, each cycle left but the last costs what the one just walked cost.
+// The edits of the walk against max_transfer_edits, as TransferCost counts a write's: from the
+// second reversion on, every cycle costs what the one just walked cost, so the cycles left are
+// tested there once, and what the walk then passes is what was counted.
 class EditBound {
  public:
   explicit EditBound(std::size_t count) : count_(count) {}
@@ -102,10 +104,11 @@ class EditBound {
   // At a reversion, with next items read and the edits walked: whether the cycles left would
   // pass the bound.
   bool passed_at_reversion(std::size_t reversions, std::size_t next, std::uint64_t edits) {
-    const std::size_t cycle_items = next - cycle_start_items_;
-    const std::uint64_t cycle_edits = edits - cycle_start_edits_;
-    cycle_start_items_ = next;
-    cycle_start_edits_ = edits;
+    if (reversions > 2) return false;
+    const std::size_t cycle_items = next - first_cycle_items_;
+    const std::uint64_t cycle_edits = edits - first_cycle_edits_;
+    first_cycle_items_ = next;
+    first_cycle_edits_ = edits;
     if (reversions < 2 || cycle_items == 0 || cycle_edits == 0) return passed(edits);
     const std::uint64_t cycles_left = (count_ - next - 1) / cycle_items;
     return passed(edits) || cycles_left > (max_transfer_edits - edits) / cycle_edits;
@@ -113,8 +116,8 @@ class EditBound {
 
  private:
   std::size_t count_;
-  std::size_t cycle_start_items_ = 0;
-  std::uint64_t cycle_start_edits_ = 0;
+  std::size_t first_cycle_items_ = 0;  // at the first reversion
+  std::uint64_t first_cycle_edits_ = 0;
 };
 
 }  // namespace
@@ -154,6 +157,13 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
         for (std::int32_t repeat = 0; repeat < step.count; ++repeat) {
           if (cursor.cut_short(edit.width)) return fault_at(Fault::cut_short, next + 1, cursor);
           const std::string_view field = cursor.field(edit.width);
+          if (!bits) {
+            if (const std::optional<float> value = read_plain_real_field(field, edit)) {
+              items[next++] = *value;
+              cursor.advance(edit.width);
+              continue;
+            }
+          }
           const RealInput input = bits ? read_bits_field(field, bits_edit) : read_real_field(field, edit);
           if (input.kind == RealInput::Kind::asterisks) return field_fault(Fault::asterisks, next + 1, cursor, field);
           if (input.kind == RealInput::Kind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);

@@ -1,0 +1,139 @@
+// The reader's fast path for plain real fields against its general path: wherever the fast path
+// gives a value, it is the general path's, bit for bit, for the fields the writer makes, for
+// those fields mutated a character at a time, and for random numbers of every length.
+
+#include "plain_real_field.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "edit_real.hpp"
+#include "read_real_field.hpp"
+
+namespace signal_file::detail {
+namespace {
+
+struct Agreement {
+  std::size_t fields = 0;
+  std::size_t fast = 0;  // of them, read by the fast path
+};
+
+// The fast path's value, where it gives one, is the general path's.
+void expect_agreement(std::string_view field, const RealInputEdit& edit, Agreement& agreement) {
+  ++agreement.fields;
+  const std::optional<float> fast = read_plain_real_field(field, edit);
+  if (!fast) return;
+  ++agreement.fast;
+  const RealInput general = read_real_field(field, edit);
+  ASSERT_EQ(general.kind, RealInput::Kind::number) << '"' << field << '"';
+  ASSERT_EQ(std::bit_cast<std::uint32_t>(*fast), std::bit_cast<std::uint32_t>(general.value))
+      << '"' << field << "\" d=" << edit.digits << " k=" << edit.scale << " bz=" << edit.blank_zero;
+}
+
+float any_float(std::mt19937& random) {
+  switch (random() % 4) {
+    case 0: return std::bit_cast<float>(static_cast<std::uint32_t>(random()));                       // any bits
+    case 1: return static_cast<float>(static_cast<std::int32_t>(random() % 20001) - 10000) / 16.0f;  // ties
+    default: {
+      std::uniform_real_distribution<float> decades(-5.0f, 6.0f);
+      const float magnitude = std::pow(10.0f, decades(random));
+      return (random() & 1) != 0 ? -magnitude : magnitude;
+    }
+  }
+}
+
+struct WrittenEdit {
+  DataDescriptor descriptor;
+  std::int32_t width;
+  std::int32_t digits;
+  std::int32_t scale;
+  bool fast_for_most;  // the benchmark's forms: the fast path reads most fields, all but NaN, Inf and the extremes
+};
+
+// The writer's fields under F, E, ES, EN, D and G, each read back, and each mutated once.
+TEST(PlainRealField, AgreesWithTheGeneralReaderOnWrittenAndMutatedFields) {
+  const WrittenEdit edits[] = {
+      {DataDescriptor::f, 9, 3, 0, true},     {DataDescriptor::e, 15, 6, 0, true},
+      {DataDescriptor::g, 13, 5, 0, true},    {DataDescriptor::f, 12, 6, 0, false},
+      {DataDescriptor::f, 20, 10, -2, false}, {DataDescriptor::e, 12, 4, 1, false},
+      {DataDescriptor::es, 14, 7, 0, false},  {DataDescriptor::en, 13, 4, 0, false},
+      {DataDescriptor::d, 25, 16, 0, false},  {DataDescriptor::g, 15, 7, 2, false},
+  };
+  constexpr std::string_view replacements = " 0123456789.+-eEdDqQxN*\t";
+  std::mt19937 random(20251225);
+  std::array<char, 64> out{};
+  for (const WrittenEdit& written : edits) {
+    DataEdit edit{.descriptor = written.descriptor, .width = written.width, .digits = written.digits};
+    edit.scale = written.scale;
+    Agreement plain;  // without BZ, under which G's blanks after the number leave it to the general path
+    Agreement plain_blank_zero;
+    Agreement mutated;
+    for (int i = 0; i < 20000; ++i) {
+      const float value = any_float(random);
+      if (!real_edit_allowed(edit, value)) continue;
+      const EditedField edited = edit_real(out, edit, value);
+      std::string field(out.data(), edited.length);
+      const bool blank_zero = random() % 4 == 0;
+      const RealInputEdit input{
+          .width = edit.width, .digits = edit.digits, .scale = edit.scale, .blank_zero = blank_zero};
+      expect_agreement(field, input, blank_zero ? plain_blank_zero : plain);
+      field[random() % field.size()] = replacements[random() % replacements.size()];
+      if (random() % 3 == 0) field.resize(random() % field.size());  // cut by the record's end
+      expect_agreement(field, input, mutated);
+    }
+    SCOPED_TRACE(written.width);
+    if (written.fast_for_most) {
+      EXPECT_GT(plain.fast, plain.fields * 3 / 4);
+    }
+    EXPECT_GT(mutated.fast, 0u);
+  }
+}
+
+// Numbers of up to 25 digits, with or without a point, with exponents of up to 3 digits, under
+// digit counts and scale factors, most of them too long or too large for the fast path, so that
+// its limits are met from both sides: 2^24, 2^53, 10^10 and 10^22, ties and halfway doubles.
+TEST(PlainRealField, AgreesWithTheGeneralReaderOnNumbersOfEveryLength) {
+  std::mt19937 random(7);
+  Agreement agreement;
+  for (int i = 0; i < 200000; ++i) {
+    std::string field(random() % 4, ' ');
+    if (random() % 3 == 0) field += random() % 2 == 0 ? '-' : '+';
+    const std::size_t digits = 1 + random() % 25;
+    const std::size_t point = random() % (digits + 2);
+    for (std::size_t d = 0; d < digits; ++d) {
+      if (d == point) field += '.';
+      field += static_cast<char>('0' + (random() % 5 == 0 ? 0 : random() % 10));
+    }
+    if (random() % 2 == 0) {
+      field += "EeDd+-"[random() % 6];
+      if (random() % 2 == 0) field += random() % 2 == 0 ? '-' : '+';
+      field += std::to_string(random() % (random() % 2 == 0 ? 40 : 400));
+    }
+    field += std::string(random() % 3, ' ');
+    const RealInputEdit edit{.width = static_cast<std::int32_t>(field.size()),
+                             .digits = static_cast<std::int32_t>(random() % 8),
+                             .scale = static_cast<std::int32_t>(random() % 7) - 3,
+                             .blank_zero = random() % 5 == 0};
+    expect_agreement(field, edit, agreement);
+  }
+  EXPECT_GT(agreement.fast, agreement.fields / 4);
+
+  // At and next to halfway between two floats, where a double's rounding may decide the tie:
+  // 16777217 and 1 + 2^-24 are halfway, and the others lie just beside.
+  for (const std::string_view field : {"16777217", "16777217.0000001", "0.16777217E+08", "1.0000000596046448",
+                                       "1.000000059604645", "1.00000005960464", "3.4028235677973366e38"}) {
+    const RealInputEdit edit{.width = static_cast<std::int32_t>(field.size())};
+    expect_agreement(field, edit, agreement);
+  }
+}
+
+}  // namespace
+}  // namespace signal_file::detail
