@@ -1,5 +1,5 @@
 // Any bytes as a signal file are read or refused, never more: a refusal names a line and column
-// within the file and a sample within its count, and reading the same bytes from a stream gives
+// within the file and a sample within its count in one printable line, and reading the same bytes from a stream gives
 // the same outcome, sample for sample, as reading them from memory.
 
 #include <cstdint>
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(refusal.line >= 1 && refusal.line <= line_count(text) + 1);
     check(refusal.column >= 1);
     check(refusal.sample >= 0 && refusal.sample <= std::max(from_text->sample_count, 0));
-    check(refusal.reason.view().find('\n') == std::string_view::npos);
+    // One printable line: what the reason quotes of the file is escaped.
+    for (const char c : refusal.reason.view()) check(c >= 0x20 && c <= 0x7e);
   } else {
     check(from_text->sample_count <= signal_file::max_signal_samples);
     check(from_text->comment_count >= 0 && from_text->comment_count <= signal_file::max_signal_comments);
