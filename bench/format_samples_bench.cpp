@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,7 +51,18 @@ constexpr Case cases[] = {
     {"(8f9.3)", 8, 9, std::chars_format::fixed, 3, "%9.3f", 10.0, 7.0},
     {"(5e15.6)", 5, 15, std::chars_format::scientific, 5, "%15.5e", 15.0, 0.0},
     {"(6g13.5)", 6, 13, std::chars_format::scientific, 4, "%13.4e", 15.0, 0.0},
+    {"(8f0.3)", 8, 0, std::chars_format::fixed, 3, "%.3f", 20.0, 0.0},
+    {"(8en12.3)", 8, 12, std::chars_format::scientific, 3, "%12.3e", 15.0, 0.0},
+    {"(6g10.2)", 6, 10, std::chars_format::scientific, 1, "%10.1e", 15.0, 0.0},
+    {"(4es16.8)", 4, 16, std::chars_format::scientific, 8, "%16.8e", 16.0, 0.0},
+    {"(8g15.7)", 8, 15, std::chars_format::scientific, 6, "%15.6e", 16.0, 0.0},
+    {"(8f12.6)", 8, 12, std::chars_format::fixed, 6, "%12.6f", 12.0, 0.0},
+    {"(2p8f10.3)", 8, 10, std::chars_format::fixed, 3, "%10.3f", 12.0, 0.0},
 };
+
+// The room a field takes: its width, or under a width of 0 more than the longest minimal field
+// of a sample below 10^4 in magnitude ("-9999.999" under F0.3).
+constexpr std::size_t field_room(const Case& c) { return c.width == 0 ? 16 : static_cast<std::size_t>(c.width); }
 
 // The samples fill whole records under every case, as an internal file's records are.
 static_assert(std::ranges::all_of(cases, [](const Case& c) { return sample_count % c.per_record == 0; }));
@@ -76,8 +88,8 @@ std::vector<float> varied_samples() {
 
 const std::vector<float> samples = varied_samples();
 
-// Room for every case's records: the widest field, a line end per value.
-std::vector<char> memory(sample_count * 16);
+// Room for every case's records: the widest field and a line end for every value.
+std::vector<char> memory(sample_count*(std::ranges::max(cases | std::views::transform(field_room)) + 1));
 
 // A transfer as formatted_write makes it, checked whole and then written, into a memory channel.
 std::string_view engine_records(const Case& c) {
@@ -121,7 +133,7 @@ std::string_view snprintf_records(const Case& c) {
 #ifdef SIGNAL_BENCH_GFORTRAN
 // The records of an internal file, one after the other without line ends.
 std::string_view gfortran_internal_records(const Case& c) {
-  const auto record_length = static_cast<int>(c.per_record) * c.width;
+  const auto record_length = static_cast<int>(c.per_record * field_room(c));
   const auto record_count = static_cast<int>(samples.size() / c.per_record);
   if (gfortran_records(samples.data(), static_cast<int>(samples.size()), c.format.data(),
                        static_cast<int>(c.format.size()), memory.data(), record_length, record_count) != 0) {
@@ -130,13 +142,16 @@ std::string_view gfortran_internal_records(const Case& c) {
   return {memory.data(), static_cast<std::size_t>(record_length) * static_cast<std::size_t>(record_count)};
 }
 
-// The internal file's records as lines, as the engine writes them.
+// The internal file's records as lines, as the engine writes them: under a width of 0 the
+// blanks that fill each record after its fields are dropped.
 std::string gfortran_lines(const Case& c) {
   const std::string_view records = gfortran_internal_records(c);
-  const std::size_t record_length = c.per_record * static_cast<std::size_t>(c.width);
+  const std::size_t record_length = c.per_record * field_room(c);
   std::string lines;
   for (std::size_t at = 0; at < records.size(); at += record_length) {
-    lines.append(records.substr(at, record_length));
+    std::string_view record = records.substr(at, record_length);
+    if (c.width == 0) record = record.substr(0, record.find_last_not_of(' ') + 1);
+    lines.append(record);
     lines += '\n';
   }
   return lines;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Instructions of two whole runs of the default preset's build: triangle_signal with 66000
-# samples under "(8f9.3)", and telegraph_signal with 120000 samples, the sine taper and the
-# default format. Counts the user-space instructions with `perf stat` where the processor's
+# Instructions of whole runs of the default preset's build: triangle_signal with 66000 samples
+# under "(8f9.3)", and telegraph_signal with 120000 samples, the sine taper and the default
+# format, then telegraph_signal under each of the benchmark's other formats. Counts the user-space instructions with `perf stat` where the processor's
 # counters can be read, else under valgrind's callgrind; unlike times, the counts barely move
 # from run to run. Prints each total against its target (6 and 22 million) and fails when one is
 # over, unless --report is given.
@@ -51,12 +51,17 @@ count() {
 
 over=0
 # Counts one run on the replies that follow the program, one a line, and prints its total
-# against the target.
+# against the target (- for none); keeps it in last_count.
 measure() {
   local label="$1" target="$2" program="$3"
   printf '%s\n' "${@:4}" >answers
   local instructions
   instructions="$(count "$program")"
+  last_count=$instructions
+  if [[ $target == - ]]; then
+    printf '%-48s %12d instructions\n' "$label" "$instructions"
+    return
+  fi
   local verdict=met
   if ((instructions > target)); then
     verdict=OVER
@@ -70,6 +75,12 @@ echo "counted with $counter"
 measure 'triangle_signal, 66000 samples under (8f9.3)' 6000000 triangle_signal sig.dat 66000 1 8 1 '(8f9.3)' n
 # Samples, sampling interval, clock interval, amplitude, file name, taper, format.
 measure 'telegraph_signal, 120000 samples with taper' 22000000 telegraph_signal 120000 0.01 25 1.5 sig.dat y ''
+default_count=$last_count
+measure 'telegraph_signal, the same under (8f0.3)' $((default_count * 3 / 2)) telegraph_signal 120000 0.01 25 1.5 \
+  sig.dat y '(8f0.3)'
+for format in '(5e15.6)' '(6g13.5)' '(8en12.3)' '(6g10.2)' '(4es16.8)' '(8g15.7)' '(8f12.6)' '(2p8f10.3)'; do
+  measure "telegraph_signal, the same under $format" - telegraph_signal 120000 0.01 25 1.5 sig.dat y "$format"
+done
 
 if ((over && !report_only)); then
   echo "instruction_counts.sh: a run takes more instructions than its target." >&2
