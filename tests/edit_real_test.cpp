@@ -335,6 +335,32 @@ TEST(EditRealAgainstToChars, FixedExponentAndGeneralFieldsOverAllExponents) {
   }
 }
 
+// F0.d writes the field of a wide width without its blanks, and without the 0 before the point
+// but where no digit follows it: ".500" and "0." under F0.3 and F0.0. Under kP the wide field
+// comes from the engine too, by another way (a field of fixed width).
+TEST(EditRealAgainstToChars, ZeroWidthFixedFieldsOverAllExponents) {
+  std::vector<float> values = dense_sample();
+  const std::vector<float> ties = ties_and_neighbours();
+  values.insert(values.end(), ties.begin(), ties.end());
+  const auto minimal = [](std::string wide) {
+    wide.erase(0, wide.find_first_not_of(' '));
+    const std::size_t number = wide.find_first_not_of("+-");
+    if (wide.compare(number, 2, "0.") == 0 && wide[number + 2] != '|') wide.erase(number, 1);
+    return wide;
+  };
+  for (const float value : values) {
+    for (std::int32_t d = 0; d <= 9; ++d) {
+      for (const std::int32_t k : {0, 2, -2}) {
+        const DataEdit f{.descriptor = DataDescriptor::f, .digits = d, .scale = k};
+        const DataEdit wide{.descriptor = DataDescriptor::f, .width = 80, .digits = d, .scale = k};
+        const std::string expected = k == 0 ? to_chars_f(value, 80, d) : field_of(wide, value);
+        ASSERT_EQ(field_of(f, value), minimal(expected))
+            << "F0." << d << " under " << k << "P of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+      }
+    }
+  }
+}
+
 // The runtime refuses these scale factors for E and D, and for G where it takes the E form.
 TEST(EditRealRecorded, ScaleFactorsTheRuntimeRefusesAreNotAllowed) {
   bool any = false;

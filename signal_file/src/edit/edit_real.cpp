@@ -60,10 +60,30 @@ constexpr std::int32_t max_short_fraction = 19;
   return write_real_field(out, edit.width, field);
 }
 
+// F0.d from the rounded integer n: the sign, the digits before the point (none for |value| < 1,
+// where F0.d drops the optional 0 but for d = 0), the point and d digits, e.g. ".500" and "-12.250"
+// under F0.3; 0 where out is too short.
+EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32_t fraction_length, char sign) {
+  const std::int64_t integer_length =
+      n == 0 ? 0 : std::max<std::int64_t>(decimal_length(n) - std::int64_t{fraction_length}, 0);
+  const bool zero_before_point = integer_length == 0 && fraction_length == 0;
+  const std::int64_t length = (sign != '\0') + integer_length + zero_before_point + 1 + fraction_length;
+  if (length > static_cast<std::int64_t>(out.size())) return {};
+  char* p = put_last_digits(out.data() + length, n, fraction_length);
+  *--p = '.';
+  if (integer_length > 0 || zero_before_point) put_all_digits(p, n);
+  if (sign != '\0') out[0] = sign;
+  return {static_cast<std::size_t>(length)};
+}
+
 // Forced inline into its two callers (F and G's F form), the hot path of most formats.
 [[gnu::always_inline]] inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, float value,
                                                       std::int32_t trailing_blanks = 0) {
   std::uint64_t n = 0;
+  if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
+      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
+    return write_minimal_fixed(out, n, edit.digits, sign_of(value, edit.plus_sign));
+  }
   if (edit.width > 0 && edit.digits <= max_short_fraction &&
       fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n) &&
       write_short_real_field(out, edit.width,
