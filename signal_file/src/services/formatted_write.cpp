@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -24,26 +27,84 @@ void parse(std::string_view format) {
   if (const detail::TransferFault fault = engine_transfer.parse(format)) detail::report_transfer_fault(format, fault);
 }
 
+// The last samples whose check had to read their values (fields of width 0, a scale factor that
+// some values forbid) and found no fault under a format. A program checks the operator's format
+// at the format question, the writer again before it opens the file, and the write once more;
+// where format and samples are the same, the later ones take that check's word rather than edit
+// every sample again. The samples are known by where they are, their count and a fingerprint of
+// their bits, so that changed values are checked anew.
+class CheckedSamples {
+ public:
+  void remember(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) {
+    format_length_ = std::min(format.size(), format_.size());
+    std::copy_n(format.begin(), format_length_, format_.begin());
+    known_ = format.size() <= format_.size();
+    samples_ = samples;
+    bytes_before_ = bytes_before;
+    fingerprint_ = fingerprint(samples);
+  }
+  void forget() { known_ = false; }
+  // Whether the remembered check holds for the format and samples after bytes_before bytes.
+  bool holds(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) const {
+    return known_ && std::string_view(format_.data(), format_length_) == format && samples.data() == samples_.data() &&
+           samples.size() == samples_.size() && bytes_before <= bytes_before_ && fingerprint(samples) == fingerprint_;
+  }
+
+ private:
+  // FNV-1a over the bits of each value.
+  static std::uint64_t fingerprint(std::span<const float> samples) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const float sample : samples) hash = (hash ^ std::bit_cast<std::uint32_t>(sample)) * 0x100000001b3u;
+    return hash;
+  }
+
+  std::array<char, 64> format_{};
+  std::size_t format_length_ = 0;
+  bool known_ = false;
+  std::span<const float> samples_;
+  std::uint64_t bytes_before_ = 0;
+  std::uint64_t fingerprint_ = 0;
+};
+
+CheckedSamples checked_samples;
+
 detail::AsteriskItems transfer(std::string_view format, const detail::TransferItems& items,
                                const detail::Destination& destination) {
   parse(format);
-  if (const detail::TransferFault fault = engine_transfer.check(items, destination)) {
-    detail::report_transfer_fault(format, fault);
+  const bool checked = items.holds_only_reals() && checked_samples.holds(format, items.reals(), 0);
+  if (!checked) {
+    if (const detail::TransferFault fault = engine_transfer.check(items, destination)) {
+      detail::report_transfer_fault(format, fault);
+    }
   }
   return engine_transfer.write(items, destination);
 }
 
-// Why the format is refused for the samples, or an empty sentence. Samples: their count, or the
-// samples themselves.
-template <typename Samples>
-Sentence samples_refusal(std::string_view format, Samples samples, std::uint64_t bytes_before) {
+std::uint64_t bytes_left(std::uint64_t bytes_before) {
+  return max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
+}
+
+// Why the format is refused for the samples, or an empty sentence.
+Sentence samples_refusal(std::string_view format, std::size_t count, std::uint64_t bytes_before) {
   if (const detail::TransferFault fault = engine_transfer.parse(format)) {
     return detail::transfer_fault_sentence(format, fault);
   }
-  const std::uint64_t max_bytes = max_transfer_bytes - std::min(bytes_before, max_transfer_bytes);
-  if (const detail::TransferFault fault = engine_transfer.check_reals(samples, max_bytes)) {
+  if (const detail::TransferFault fault = engine_transfer.check_reals(count, bytes_left(bytes_before))) {
     return detail::transfer_fault_sentence(format, fault, detail::TransferOf::signal_samples);
   }
+  return {};
+}
+
+Sentence samples_refusal(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) {
+  if (checked_samples.holds(format, samples, bytes_before)) return {};
+  checked_samples.forget();
+  if (const detail::TransferFault fault = engine_transfer.parse(format)) {
+    return detail::transfer_fault_sentence(format, fault);
+  }
+  if (const detail::TransferFault fault = engine_transfer.check_reals(samples, bytes_left(bytes_before))) {
+    return detail::transfer_fault_sentence(format, fault, detail::TransferOf::signal_samples);
+  }
+  if (engine_transfer.check_read_values()) checked_samples.remember(format, samples, bytes_before);
   return {};
 }
 

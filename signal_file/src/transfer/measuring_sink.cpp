@@ -72,6 +72,7 @@ Flow MeasuringSink::bound_passed(TransferCost::Passed passed) {
 Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
   // Reals not yet known are measured at their longest, the same for every cycle.
   values_checked_ = values_checked_ || items.values_known();
+  values_read_ = values_read_ || values_checked_;
   while (next < end) {
     const Item item = items[next++];
     if (const TransferFault fault = item_fault(step, items, item, next)) return stop(fault);
@@ -90,6 +91,7 @@ Flow MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& item
     return stop(fault_at(Fault::record_length, step.column, next + 1));
   }
   values_checked_ = true;
+  values_read_ = true;
   while (next < end) {
     if (!allowed(step.edit, items, items[next++])) return stop(scale_factor_fault(step, next));
     if (!place(width)) return stop(fault_at(Fault::record_length, step.column, next));

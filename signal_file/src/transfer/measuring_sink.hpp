@@ -41,6 +41,8 @@ class MeasuringSink {
   Flow revert(const Cycle& cycle, const TransferItems& items, std::size_t& next);
   Flow end_transfer() { return bound_passed(cost_.record_ended(extent_.length)); }
   TransferFault fault() const { return fault_; }
+  // Whether the check looked at the values, so that other values could give another outcome.
+  bool values_read() const { return values_read_; }
 
  private:
   bool place(std::size_t length);
@@ -60,6 +62,7 @@ class MeasuringSink {
   TransferCost cost_;
   std::uint64_t edits_ = 0;      // walked so far
   bool values_checked_ = false;  // in the cycle under way
+  bool values_read_ = false;     // in any cycle
   TransferFault fault_;
 };
 

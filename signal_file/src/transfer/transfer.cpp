@@ -15,7 +15,9 @@ TransferFault Transfer::parse(std::string_view format) {
 
 TransferFault Transfer::check(const TransferItems& items, bool internal, std::uint64_t max_bytes) {
   MeasuringSink sink(record_.extent, field_, internal, items.size(), max_bytes);
-  return walk_transfer(format_, items, record_, sink);
+  const TransferFault fault = walk_transfer(format_, items, record_, sink);
+  check_read_values_ = sink.values_read();
+  return fault;
 }
 
 TransferFault Transfer::check(const TransferItems& items, const Destination& destination) {

@@ -39,6 +39,10 @@ class Transfer {
   // forbids it, and the records are measured with the samples' own fields.
   TransferFault check_reals(std::span<const float> samples, std::uint64_t max_bytes = max_transfer_bytes);
 
+  // Whether the last check looked at the values of the items (a field of width 0, a scale factor
+  // that some values forbid): only then could other values of the same count give another outcome.
+  bool check_read_values() const { return check_read_values_; }
+
   // Writes the records of the items to the destination, and tells which items it wrote as
   // asterisks. Precondition: check found no fault in the same items for the same destination.
   AsteriskItems write(const TransferItems& items, const Destination& destination);
@@ -49,6 +53,7 @@ class Transfer {
   TransferFault descriptor_unsuited_to_reals() const;
 
   ParsedFormat format_;
+  bool check_read_values_ = false;
   Record record_;
   // The widest field is F0.d of the largest d under the largest kP (E0.dEe of the largest d and e
   // is shorter); a field longer than a record is refused after it was edited, so it must still
