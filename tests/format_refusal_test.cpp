@@ -214,5 +214,21 @@ TEST(FormatRefusal, TheSamplesOfASignalMeetTheFaultsOfTheSameItemsInAList) {
   }
 }
 
+// A check that read the samples is taken again without walking them only while they stay the
+// same and no more bytes come before them: otherwise they are checked anew, and met with their
+// fault.
+TEST(FormatRefusal, ASecondCheckOfChangedSamplesFindsTheirFault) {
+  std::vector<float> samples(1000, 1.5f);
+  for (const std::string_view format : {"(-6p,8g13.5)", "(8f0.3)"}) {
+    EXPECT_TRUE(real_format_refusal(format, samples).empty()) << format;
+    EXPECT_TRUE(real_format_refusal(format, samples).empty()) << format;
+  }
+  samples[777] = 1e-3f;  // takes G's E form, which -6P forbids
+  EXPECT_FALSE(real_format_refusal("(-6p,8g13.5)", samples).empty());
+  samples[777] = 1.5f;
+  EXPECT_TRUE(real_format_refusal("(-6p,8g13.5)", samples).empty());
+  EXPECT_FALSE(real_format_refusal("(-6p,8g13.5)", samples, max_transfer_bytes).empty());
+}
+
 }  // namespace
 }  // namespace signal_file
