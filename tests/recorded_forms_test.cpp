@@ -36,7 +36,8 @@ std::vector<RecordedWrite> recorded(std::string_view table) {
 // Where the engine keeps to the standard and the runtime does not: "(A'ab')" and '(A"ab")' are an
 // A edit and a text, which the runtime leaves out. And where the runtime is wrong: its EN editing
 // is not correctly rounded (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
-// 9.99994610111475958152591905...E-41), as in formatted_write_test.cpp.
+// 9.99994610111475958152591905...E-41, 1e-4 (0x38d1b717) is 9.99999974737875...E-05), as in
+// formatted_write_test.cpp.
 struct Departure {
   std::string_view format;
   std::string_view items;  // empty: whatever the items
@@ -55,6 +56,7 @@ constexpr Departure departures[]{
     {"(2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
     {"(3p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
     {"(4p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
+    {"(en0.0)", "r:38d1b717=0.0001", "99.999997474E-6\n"},
 };
 
 std::string expected_of(const RecordedWrite& recorded) {

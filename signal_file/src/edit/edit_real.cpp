@@ -235,13 +235,38 @@ bool scaled_below_its_digits(const DataEdit& edit) { return std::int64_t{edit.di
 
 }  // namespace
 
+namespace {
+
+// E0.0, D0.0, ES0.0, EN0.0, G0 and G0.0.
+bool takes_default_digits(const DataEdit& edit) {
+  return edit.width == 0 && edit.digits == 0 && edit.descriptor != DataDescriptor::f;
+}
+
+// The edit with default_real_digits; G's E form under kP with k > 0 takes one fewer, so that it
+// keeps nine significant digits, as GNU Fortran writes 1PG0 of 1.23e-4 as "1.23000005E-4". The
+// choice of G's form is made with all nine.
+DataEdit with_default_digits(const DataEdit& edit, bool e_form) {
+  DataEdit given = edit;
+  given.digits = default_real_digits;
+  if (edit.descriptor == DataDescriptor::g && e_form && edit.scale > 0) --given.digits;
+  return given;
+}
+
+bool takes_g_e_form(const DataEdit& edit, float value) {
+  return edit.descriptor == DataDescriptor::g && g_places(default_real_digits, value) == g_takes_e_form;
+}
+
+}  // namespace
+
 bool real_edit_allowed_for_every_value(const DataEdit& edit) {
+  if (takes_default_digits(edit)) return real_edit_allowed_for_every_value(with_default_digits(edit, true));
   const bool scaled_form = edit.descriptor == DataDescriptor::e || edit.descriptor == DataDescriptor::d ||
                            edit.descriptor == DataDescriptor::g;
   return !scaled_form || (-std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2);
 }
 
 bool real_edit_allowed(const DataEdit& edit, float value) {
+  if (takes_default_digits(edit)) return real_edit_allowed(with_default_digits(edit, takes_g_e_form(edit, value)), value);
   if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
   // E and D refuse the scale factor; G only where it takes the E form.
   return edit.descriptor == DataDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
@@ -290,8 +315,19 @@ auto with_editor_of(const DataEdit& edit, Use use) {
 
 }  // namespace
 
+namespace {
+
+[[gnu::noinline]] EditedField edit_real_default_digits(std::span<char> out, const DataEdit& edit, float value) {
+  const DataEdit given = with_default_digits(edit, takes_g_e_form(edit, value));
+  if (given.digits != default_real_digits) return edit_real_e(out, given, value, 'E');
+  return with_editor_of(given, [&](auto edit_one) { return edit_one(out, value); });
+}
+
+}  // namespace
+
 EditedField edit_real(std::span<char> out, const DataEdit& edit, float value) {
   if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
+  if (takes_default_digits(edit)) return edit_real_default_digits(out, edit, value);
   return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 

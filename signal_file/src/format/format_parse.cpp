@@ -286,17 +286,16 @@ class Parser {
     if (descriptor == DataDescriptor::i || edits_bits(descriptor)) return minimum_digits(node) && add(node);
     if (descriptor == DataDescriptor::l || descriptor == DataDescriptor::a) return add(node);
     if (descriptor == DataDescriptor::g && node.width == 0 && peek() != '.') {
-      node.digits = g0_digits;
+      node.digits = 0;
       return add(node);
     }
     if (!next_is('.')) return failed(column(), "a period and a digit count were expected");
-    const std::int32_t digits_column = column();
     if (!number(node.digits, "a digit count was expected")) return false;
-    if (node.width == 0 && node.digits == 0 && descriptor != DataDescriptor::f) {
-      return failed(digits_column, "a positive digit count was expected for a width of 0");
-    }
+    // F0.d takes an exponent width too, as GNU Fortran reads it, which changes nothing; after Fw.d
+    // of another width an E begins the next edit descriptor.
     const bool takes_exponent = descriptor == DataDescriptor::e || descriptor == DataDescriptor::en ||
-                                descriptor == DataDescriptor::es || descriptor == DataDescriptor::g;
+                                descriptor == DataDescriptor::es || descriptor == DataDescriptor::g ||
+                                (descriptor == DataDescriptor::f && node.width == 0);
     if (takes_exponent && peek() == 'E' && pos_ + 1 < text_.size()) {
       // E followed by a digit is the exponent width; otherwise it begins the next item.
       const std::size_t after = pos_;

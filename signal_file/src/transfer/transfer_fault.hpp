@@ -40,9 +40,7 @@ inline TransferFault fault_at(TransferFault::Kind kind, std::int32_t column, std
   return fault;
 }
 
-// Whether the descriptor can edit an item of the kind: G edits every kind, B, O and Z the bits
-// of integers and reals, L none. A text under B, O or Z is refused, as GNU Fortran writes
-// something of it that is neither its characters nor its bits.
+// Whether the descriptor can edit an item of the kind: G, B, O and Z edit every kind, L none.
 constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
   switch (descriptor) {
     case DataDescriptor::i: return kind == Item::Kind::integer;
@@ -54,7 +52,7 @@ constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
     case DataDescriptor::g: return true;
     case DataDescriptor::b:
     case DataDescriptor::o:
-    case DataDescriptor::z: return kind != Item::Kind::text;
+    case DataDescriptor::z: return true;
     case DataDescriptor::l: return false;  // no item is a logical
     case DataDescriptor::a: break;
   }

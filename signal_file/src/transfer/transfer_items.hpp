@@ -38,10 +38,16 @@ class TransferItems {
   bool values_known_ = true;
 };
 
-// The bits that B, O and Z write of an integer or a real item.
+// The bits that B, O and Z write of an item: an integer's or a real's 32, and of a text the 8 of
+// its first character, as GNU Fortran writes them ("AB" under Z0 is "41"). An empty text, whose
+// bits the runtime reads from beyond it, writes 0.
 inline std::uint32_t bits_of(const Item& item) {
-  return item.kind == Item::Kind::integer ? static_cast<std::uint32_t>(item.integer)
-                                          : std::bit_cast<std::uint32_t>(item.real);
+  switch (item.kind) {
+    case Item::Kind::integer: return static_cast<std::uint32_t>(item.integer);
+    case Item::Kind::real: return std::bit_cast<std::uint32_t>(item.real);
+    case Item::Kind::text: break;
+  }
+  return item.text.empty() ? 0 : static_cast<unsigned char>(item.text.front());
 }
 
 }  // namespace signal_file::detail
