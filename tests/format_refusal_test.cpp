@@ -72,8 +72,8 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
       {"(z4.5)", 5, "a minimum digit count no greater than the width was expected"},
       {"(2bn,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
       {"(b)", 3, "a width was expected"},
-      {"(f0.3e12.4)", 9, "an edit descriptor was expected"},  // F0.3E12, and then a period
-      {"(f9.3e2)", 8, "a period and a digit count were expected"},   // F9.3, and then E2
+      {"(f0.3e12.4)", 9, "an edit descriptor was expected"},        // F0.3E12, and then a period
+      {"(f9.3e2)", 8, "a period and a digit count were expected"},  // F9.3, and then E2
       {"(g0e2)", 6, "a period and a digit count were expected"},
       {"(i3.5)", 5, "a minimum digit count no greater than the width was expected"},
       {"(2 x 9.3)", 7, "an edit descriptor that takes a count was expected after the count"},
@@ -111,8 +111,8 @@ TEST(ParseFormat, AcceptsWhatGnuFortranAcceptsWhereTheMeaningIsPlain) {
   for (const std::string_view format :
        {"(f9.3,)", "(x,f5.1)", "(1PE12.4)", "(f6.2/f6.2)", "(\"x\"f6.2)", "(bn,bz,f6.2)", "(2 2f9.3)", "(f6.2)xyz",
         "(s,ss,sp,f6.2)", "(100000(100000(f9.3)))", "(9(100000/))", "(2(50000()))", "(1p/f9.3)", "(-1p)",
-        "(1p 2x,es9.2)", "(e0.3,d0.2,en0.1e0,es0.4e3,g0,g0.5,f0.0)", "(e11.2e0)",
-        "(e0.0,d0.0,en0.0,es0.0,g0.0,g0.0e2)", "(f0.3e2,f0.0e0)"}) {
+        "(1p 2x,es9.2)", "(e0.3,d0.2,en0.1e0,es0.4e3,g0,g0.5,f0.0)", "(e11.2e0)", "(e0.0,d0.0,en0.0,es0.0,g0.0,g0.0e2)",
+        "(f0.3e2,f0.0e0)"}) {
     const detail::FormatFault fault = detail::parse_format(format, parsed);
     EXPECT_FALSE(fault) << format << " at " << fault.column << ": " << fault.expected;
   }

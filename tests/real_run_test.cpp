@@ -124,6 +124,30 @@ TEST(RealRun, GeneralFieldsAgreeWithTheFieldEditor) {
   }
 }
 
+// F0.d runs, fields of their own lengths one after another: what edit_real writes for each, and
+// the length that the check counts for them.
+TEST(RealRun, MinimalFixedFieldsAgreeWithTheFieldEditor) {
+  const std::vector<float> values = run_sample();
+  std::string field(max_minimal_real_field(12, 16), '?');
+  for (std::int32_t d = 0; d <= 8; ++d) {
+    for (const std::int32_t k : {0, -1, 2, -d, 6, -(d + 1)}) {
+      for (const bool plus : {false, true}) {
+        const DataEdit f{.descriptor = DataDescriptor::f, .width = 0, .digits = d, .scale = k, .plus_sign = plus};
+        std::string expected;
+        for (const float value : values) expected += field.substr(0, edit_real(field, f, value).length);
+        const RealRunEditor editor(f);
+        std::string run(expected.size() + minimal_fixed_slack, '?');
+        std::size_t length = 0;
+        ASSERT_TRUE(editor.edit_minimal(run, values, length).whole);
+        ASSERT_EQ(run.substr(0, length), expected) << "F0." << d << " under " << k << "P" << (plus ? " SP" : "");
+        EXPECT_EQ(editor.minimal_length(field, values), expected.size());
+        // Where the room ends, the run stops at the field that does not fit.
+        ASSERT_FALSE(editor.edit_minimal(std::span<char>(run).first(expected.size() - 1), values, length).whole);
+      }
+    }
+  }
+}
+
 // The eight digits of every count of digits, and around every power of ten.
 TEST(RealRun, EightDigitValuesHoldEveryDigit) {
   const auto expected = [](std::uint32_t n) {

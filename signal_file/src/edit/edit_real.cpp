@@ -266,7 +266,8 @@ bool real_edit_allowed_for_every_value(const DataEdit& edit) {
 }
 
 bool real_edit_allowed(const DataEdit& edit, float value) {
-  if (takes_default_digits(edit)) return real_edit_allowed(with_default_digits(edit, takes_g_e_form(edit, value)), value);
+  if (takes_default_digits(edit))
+    return real_edit_allowed(with_default_digits(edit, takes_g_e_form(edit, value)), value);
   if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
   // E and D refuse the scale factor; G only where it takes the E form.
   return edit.descriptor == DataDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
@@ -372,6 +373,9 @@ bool nothing_packed(char* /*out*/, float /*value*/) { return false; }
 
 RealRunEditor::RealRunEditor(const DataEdit& edit)
     : edit_(edit), scientific_edit_(edit), trailing_blanks_(g_trailing_blanks(edit)) {
+  if (edit.descriptor == DataDescriptor::f && minimal_fixed_layout(edit, minimal_fixed_)) {
+    packing_ = Packing::minimal_fixed;
+  }
   if (edit.width <= 0) return;
   switch (edit.descriptor) {
     case DataDescriptor::f:
@@ -400,6 +404,44 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
     }
     default: break;
   }
+}
+
+EditedRun RealRunEditor::edit_minimal(std::span<char> out, std::span<const float> values, std::size_t& length) const {
+  const DataEdit edit = edit_;
+  const MinimalFixedLayout layout = minimal_fixed_;
+  const bool packed = packing_ == Packing::minimal_fixed;
+  std::size_t at = 0;
+  std::size_t asterisk_fields = 0;
+  std::size_t first_asterisk_field = 0;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const float value = values[i];
+    if (packed && out.size() - at >= minimal_fixed_slack) {
+      if (const std::size_t packed_length = write_minimal_fixed_packed(out.data() + at, layout, value)) {
+        at += packed_length;
+        continue;
+      }
+    }
+    const EditedField field = edit_real(out.subspan(at), edit, value);
+    if (field.length == 0) {
+      length = at;
+      return {false, asterisk_fields, first_asterisk_field};
+    }
+    at += field.length;
+    if (field.asterisks && asterisk_fields++ == 0) first_asterisk_field = i;
+  }
+  length = at;
+  return {true, asterisk_fields, first_asterisk_field};
+}
+
+std::size_t RealRunEditor::minimal_length(std::span<char> field, std::span<const float> values) const {
+  const MinimalFixedLayout layout = minimal_fixed_;
+  const bool packed = packing_ == Packing::minimal_fixed;
+  std::size_t length = 0;
+  for (const float value : values) {
+    const std::size_t packed_length = packed ? minimal_fixed_length(layout, value) : 0;
+    length += packed_length != 0 ? packed_length : edit_real(field, edit_, value).length;
+  }
+  return length;
 }
 
 EditedRun RealRunEditor::edit(std::span<char> out, std::span<const float> values) const {
@@ -483,6 +525,7 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
           [&](char* field, float value) { return write_by_form(field, value, g_places(edit.digits, value)); },
           edit_one);
     }
+    case Packing::minimal_fixed:  // of width 0, refused above
     case Packing::none: break;
   }
   return with_editor_of(edit,

@@ -49,8 +49,8 @@ struct EditedRun {
   std::size_t first_asterisk_field = 0;  // from 0, when there is one
 };
 
-// Edits runs of fields under one edit of fixed width, with what depends on the edit alone
-// worked out once: the packed layouts of its short fields (packed_field.hpp).
+// Edits runs of fields under one edit of fixed width, or of F0.d, with what depends on the edit
+// alone worked out once: the packed layouts of its short fields (packed_field.hpp).
 class RealRunEditor {
  public:
   explicit RealRunEditor(const DataEdit& edit = {});
@@ -65,11 +65,18 @@ class RealRunEditor {
   // fields are counted over all of them.
   EditedRun edit_records(std::span<char> out, std::span<const float> values, std::size_t per_record,
                          std::size_t stride) const;
+  // Under F0.d: writes the fields one after another into out, as edit_real writes each, and sets
+  // length to the characters they take; whole is false, and length where the fields stopped,
+  // where out cannot hold them.
+  EditedRun edit_minimal(std::span<char> out, std::span<const float> values, std::size_t& length) const;
+  // The characters edit_minimal takes for the values; field holds any one field, for the values
+  // the layout cannot take, which are edited there.
+  std::size_t minimal_length(std::span<char> field, std::span<const float> values) const;
 
  private:
   // general_by_digits: both of G's forms from one rounding of the value's digits; general: G's
   // F forms as F fields and its E form as an E field.
-  enum class Packing : std::uint8_t { none, fixed, scientific, general_by_digits, general };
+  enum class Packing : std::uint8_t { none, fixed, minimal_fixed, scientific, general_by_digits, general };
   static constexpr std::size_t f_forms = 7;
 
   DataEdit edit_;
@@ -79,6 +86,7 @@ class RealRunEditor {
   Packing packing_ = Packing::none;
   // F's layout is the first; G's F form with p digits after the point takes the p-th.
   std::array<FixedLayout, f_forms> fixed_{};
+  MinimalFixedLayout minimal_fixed_{};
   ScientificLayout scientific_{};  // of E, D, ES and G's E form
   GeneralLayout general_{};
   bool scientific_packed_ = false;  // G's E form has a layout

@@ -39,6 +39,21 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   return true;
 }
 
+bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout) {
+  const std::int64_t d = edit.digits;
+  const std::int64_t power = d + edit.scale;
+  if (edit.width != 0 || d < 0 || d > 6 || power < 0 || power > 12) return false;
+  const std::int64_t point = 7 - d;
+  layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
+  layout.hole = point_hole(d);
+  layout.text_offset = text_offset(point, 0);
+  // The point, or the 0 before it where no digit follows it.
+  layout.first_marker = std::uint64_t{1} << (8 * (d == 0 ? point - 1 : point));
+  layout.sign = {edit.plus_sign ? '+' : '\0', '-'};
+  layout.least_digits = static_cast<std::int32_t>(std::max<std::int64_t>(d, 1));
+  return true;
+}
+
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout) {
   constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
   // Decimal exponents of floats are -45 to 39; with |k| <= 50 every one has two digits.

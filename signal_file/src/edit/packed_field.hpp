@@ -118,6 +118,59 @@ template <bool with_trailing_blanks = false>
   return true;
 }
 
+// F0.d fields of d <= 6 digits after the point under kP with 0 <= d + k <= 12, of |value| *
+// 10^(d+k) below 10^7: rounded as FixedLayout rounds, the digits with the point take eight
+// characters, and the field is what follows their leading zeros, e.g. ".500" and "12.250" under
+// F0.3, "0." under F0.0.
+struct MinimalFixedLayout {
+  double power = 0;
+  PointHole hole;
+  std::uint64_t text_offset = 0;
+  std::uint64_t first_marker = 0;  // a bit in the byte of the first character that is always kept
+  std::array<char, 2> sign{};      // by the sign bit; '\0' where none is written
+  std::int32_t least_digits = 1;   // d, or the 0 of F0.0
+};
+
+// The length of the field of value, or 0 where the layout cannot take the value: the sign, then
+// the digits of the rounded |value| 10^(d+k), at least least_digits of them, and the point.
+[[gnu::always_inline]] inline std::size_t minimal_fixed_length(const MinimalFixedLayout& layout, float value) {
+  constexpr double limit = integer_bias + 0x1p52;  // where the sum is still exact
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const double biased = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power + integer_bias;
+  if (!(biased < limit)) return 0;
+  const auto digits =
+      static_cast<std::size_t>(std::max(decimal_length(unbiased_integer(biased) | 1), layout.least_digits));
+  return static_cast<std::size_t>(layout.sign[bits >> 31] != '\0') + digits + 1;
+}
+
+// Characters a minimal F field needs beyond its own, for the eight-byte store.
+inline constexpr std::size_t minimal_fixed_slack = 9;
+
+// The layout of the F0.d edit; false where its fields are not made this way.
+bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout);
+
+// Writes the field of value at out and returns its length, or returns 0 where the layout cannot
+// take the value. out must hold minimal_fixed_slack characters: the store of the digits runs past
+// the field's end.
+[[gnu::always_inline]] inline std::size_t write_minimal_fixed_packed(char* out, const MinimalFixedLayout& layout,
+                                                                     float value) {
+  constexpr double limit = integer_bias + 1e7;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const double biased = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power + integer_bias;
+  if (!(biased < limit)) return 0;  // NaN and Inf too
+  const std::uint64_t digits =
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(unbiased_narrow_integer(biased), layout.hole)));
+  // The leading zeros end at the first digit that is not 0, or at the marked character.
+  const auto dropped = static_cast<std::uint32_t>(__builtin_ctzll(digits | layout.first_marker)) / 8;
+  const std::uint64_t text = (digits + layout.text_offset) >> (8 * dropped);
+  const char sign = layout.sign[negative];
+  const std::size_t signed_length = sign != '\0';
+  out[0] = sign;
+  std::memcpy(out + signed_length, &text, 8);
+  return signed_length + 8 - dropped;
+}
+
 // E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign:
 // with the decimal exponent e, |value| * 10^(s - e) for s significant digits is rounded once;
 // it is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies near a tie is left

@@ -51,10 +51,16 @@ class CheckedSamples {
   }
 
  private:
-  // FNV-1a over the bits of each value.
+  // FNV-1a over the bits of two values at a time.
   static std::uint64_t fingerprint(std::span<const float> samples) {
     std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const float sample : samples) hash = (hash ^ std::bit_cast<std::uint32_t>(sample)) * 0x100000001b3u;
+    const auto mix = [&hash](std::uint64_t word) { hash = (hash ^ word) * 0x100000001b3u; };
+    const std::size_t pairs = samples.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+      mix(std::uint64_t{std::bit_cast<std::uint32_t>(samples[2 * i])} << 32 |
+          std::bit_cast<std::uint32_t>(samples[2 * i + 1]));
+    }
+    if (samples.size() % 2 != 0) mix(std::bit_cast<std::uint32_t>(samples.back()));
     return hash;
   }
 

@@ -82,6 +82,16 @@ Flow MeasuringSink::edit_items(const FormatStep& step, const TransferItems& item
 }
 
 Flow MeasuringSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
+  if (step.edit.width == 0) {
+    values_checked_ = true;
+    values_read_ = true;
+    if (!(minimal_runs_.edit() == step.edit)) minimal_runs_ = RealRunEditor(step.edit);
+    if (place(minimal_runs_.minimal_length(field_, items.reals().subspan(next, end - next)))) {
+      next = end;
+      return Flow::go_on;
+    }
+    return edit_items(step, items, next, end);  // finds the field that passes the record's end
+  }
   const auto width = static_cast<std::size_t>(step.edit.width);
   if (real_edit_allowed_for_every_value(step.edit)) {
     const std::size_t fitting = std::min(end - next, extent_.fields_that_fit(width));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "edit_real.hpp"
 #include "format_walk.hpp"
 #include "record.hpp"
 #include "transfer_cost.hpp"
@@ -32,7 +33,7 @@ class MeasuringSink {
   }
   Flow edit_items(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end);
   // Under an edit that every value allows, only the record length can fail: it is tested for
-  // the whole run at once.
+  // the whole run at once. A run under F0.d is edited whole to learn its length.
   Flow edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end);
   Flow place_text(const FormatStep& step);
   Flow end_record(const FormatStep& step);
@@ -63,6 +64,7 @@ class MeasuringSink {
   std::uint64_t edits_ = 0;      // walked so far
   bool values_checked_ = false;  // in the cycle under way
   bool values_read_ = false;     // in any cycle
+  RealRunEditor minimal_runs_;   // of the last run under F0.d
   TransferFault fault_;
 };
 

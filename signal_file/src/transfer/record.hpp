@@ -51,6 +51,13 @@ class Record {
     return std::span<char>(chars_).subspan(static_cast<std::size_t>(extent.position), width);
   }
 
+  // The characters from the position to the end of the storage, for fields of variable width
+  // written in place and then kept with extent.advance; positions moved over before them become
+  // blanks. Precondition: extent.fits(0).
+  std::span<char> room_at_position() {
+    return field_at_position(static_cast<std::size_t>(max_record_length - extent.position));
+  }
+
   // Writes text at the position; precondition: extent.fits(text.size()).
   void put(std::string_view text) {
     const std::size_t size = text.size();

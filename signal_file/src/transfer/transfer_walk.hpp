@@ -37,11 +37,13 @@ struct Cycle {
   FormatStep run;         // the last run of reals, when it is the cycle's only step
 };
 
-// A run of reals under a real edit of fixed width, the body of every signal: a sink can set the
-// edit up once for all its fields. B, O and Z fields of reals are edited one by one.
+// A run of reals under a real edit of fixed width, or of known reals under F0.d, the body of
+// every signal: a sink can set the edit up once for all its fields. B, O and Z fields of reals
+// and the other zero widths are edited one by one.
 inline bool is_real_run(const FormatStep& step, const TransferItems& items) {
+  const bool minimal_fixed = step.edit.width == 0 && step.edit.descriptor == DataDescriptor::f && items.values_known();
   return items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
-         !edits_bits(step.edit.descriptor) && step.edit.width > 0;
+         !edits_bits(step.edit.descriptor) && (step.edit.width > 0 || minimal_fixed);
 }
 
 // Walks the format over the items into the record: the sink's first fault, or none.

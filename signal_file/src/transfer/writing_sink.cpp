@@ -48,6 +48,19 @@ Flow WritingSink::edit_items(const FormatStep& step, const TransferItems& items,
 Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items, std::size_t& next, std::size_t end) {
   const auto width = static_cast<std::size_t>(step.edit.width);
   const std::size_t count = end - next;
+  if (step.edit.width == 0) {
+    if (!record_.extent.fits(0)) report_outgrown_record();
+    if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
+    if (!(run_editor_.edit() == step.edit)) run_editor_ = RealRunEditor(step.edit);
+    std::size_t length = 0;
+    const EditedRun run =
+        run_editor_.edit_minimal(record_.room_at_position(), items.reals().subspan(next, count), length);
+    if (!run.whole) report_outgrown_record();
+    asterisks_.add(run, next + 1);
+    record_.extent.advance(length);
+    next = end;
+    return Flow::go_on;
+  }
   if (!record_.extent.fits(width * count)) report_outgrown_record();
   if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
   if (!(run_editor_.edit() == step.edit)) run_editor_ = RealRunEditor(step.edit);
@@ -78,8 +91,25 @@ Flow WritingSink::end_record(const FormatStep& /*step*/) {
 
 Flow WritingSink::revert(const Cycle& cycle, const TransferItems& items, std::size_t& next) {
   if (!cycle.repeats || cycle.steps != 1 || cycle.run.kind != FormatStep::Kind::data) return Flow::go_on;
-  write_repeated_runs(cycle.run, items, next);
+  if (cycle.run.edit.width == 0) {
+    write_repeated_minimal_runs(cycle.run, items, next);
+  } else {
+    write_repeated_runs(cycle.run, items, next);
+  }
   return Flow::done;
+}
+
+// Fields of width 0 give records of lengths not known before they are edited: each is edited in
+// the record and handed on.
+void WritingSink::write_repeated_minimal_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {
+  const auto per_record = static_cast<std::size_t>(run.count);
+  const std::size_t count = items.reals().size();
+  while (next < count) {
+    record_.clear();
+    edit_reals(run, items, next, std::min(next + per_record, count));
+    emit();
+    if (destination_.channel->error() != 0) return;  // as in the walk: the rest is lost too
+  }
 }
 
 void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {

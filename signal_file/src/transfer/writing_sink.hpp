@@ -74,6 +74,7 @@ class WritingSink {
   void put(std::string_view text);
   void emit();
   void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next);
+  void write_repeated_minimal_runs(const FormatStep& run, const TransferItems& items, std::size_t& next);
 
   Record& record_;
   std::span<char> field_;
