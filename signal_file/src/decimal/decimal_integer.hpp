@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +30,10 @@ inline BinaryParts binary_parts(float value) {
 // check every one). A float's binary exponents are -149 to 128, a significand's bit count at
 // most 64.
 inline constexpr int max_log10_pow2_exponent = 2620;
-constexpr int floor_log10_pow2(int e) { return (e * 315653) >> 20; }
+constexpr int floor_log10_pow2(int e) {
+  assert(e >= -max_log10_pow2_exponent && e <= max_log10_pow2_exponent);
+  return (e * 315653) >> 20;
+}
 
 // e or e - 1 for 10^(e-1) <= |value| < 10^e: floor(b log10 2) + 1 with 2^b <= |value| < 2^(b+1).
 inline int estimated_decimal_exponent(BinaryParts parts) {
@@ -99,6 +103,7 @@ inline constexpr std::array<char, 200> digit_pairs = [] {
 // `end`; returns where they begin and leaves in n what is left of it.
 template <typename Unsigned>
 inline char* put_last_digits_of(char* end, Unsigned& n, std::int64_t count) {
+  assert(count >= 0);
   for (; count >= 2; count -= 2) {
     end -= 2;
     std::memcpy(end, &digit_pairs[static_cast<std::size_t>(2 * (n % 100))], 2);
@@ -134,6 +139,7 @@ inline char* put_all_digits(char* end, std::uint64_t n) {
 // or 10 a multiply and a shift that is exact for the lane's values. A lane x with quotient q by
 // b moves up as the remainder: (x << s) + q (1 - b 2^s) holds q below and x - q b above.
 inline std::uint64_t eight_digit_values(std::uint32_t n) {
+  assert(n < 100'000'000);
   const std::uint64_t high = n / 10000;
   std::uint64_t lanes = (std::uint64_t{n} << 32) + high * (1 - (std::uint64_t{10000} << 32));
   const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007f0000007fu;
@@ -144,6 +150,7 @@ inline std::uint64_t eight_digit_values(std::uint32_t n) {
 
 // The number of decimal digits of n >= 1.
 inline int decimal_length(std::uint64_t n) {
+  assert(n >= 1);
   const int estimate = floor_log10_pow2(static_cast<int>(std::bit_width(n)));
   return estimate + (n >= powers_of_ten_64[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }

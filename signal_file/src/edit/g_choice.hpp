@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,7 @@ inline constexpr std::array<float, 39> float_powers_of_ten = [] {
 }();
 
 constexpr float float_power_of_ten(std::int64_t n) {
+  assert(n >= 0);
   return n < 39 ? float_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<float>::infinity();
 }
 
@@ -63,7 +65,7 @@ inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(),
   // The runtime finds the first bound above m by bisection. The bounds increase tenfold, and
   // from the binary exponent b, i = floor(b log10 2) + 2 is that bound or the one before it
   // (2^b is at least 1.01 times 10^(i-2)), so one branch-free step finds the same (checked
-  // over all floats for d <= 12).
+  // on every float for d <= 12).
   const std::int64_t last = std::min<std::int64_t>(d, 64) + 1;
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
   std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
@@ -112,7 +114,7 @@ inline constexpr std::array<GEFormBounds, max_tabled_g_digits> g_e_form_bounds =
 // order non-negative floats as their values do: past zero, at 0.1 (1 - r), at each 10^(i-1)
 // (1 - r) for 1 <= i <= d, and at the E form's top. No binary exponent (binade) holds two of
 // them, so within one the choice changes at most once, at `threshold`; the tests check the
-// tables against g_places over all floats. The binades of NaN and Inf take the E form, whose
+// tables against g_places on every float. The binades of NaN and Inf take the E form, whose
 // editor leaves them to the general way.
 struct GChoiceStep {
   std::uint32_t threshold = 0;

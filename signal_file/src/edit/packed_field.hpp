@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,12 +32,13 @@ inline std::uint64_t unbiased_integer(double biased) {
 
 // The same for an integer below 2^32, which the low bits hold whole: 2^52 has none set.
 inline std::uint32_t unbiased_narrow_integer(double biased) {
+  assert(biased >= integer_bias && biased < integer_bias + 0x1p32);
   return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(biased));
 }
 
 inline constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
 
-// The digits of n with a 0 digit inserted before its last `fraction` ones, where the point goes:
+// The digits of n with a 0 digit inserted before its last `fraction` (<= 19) ones, where the point goes:
 // n + floor(n / 10^fraction) 9 10^fraction, the quotient by a multiply with
 // reciprocal = ceil(2^63 / 10^fraction), exact for n < 2^30.
 struct PointHole {
@@ -45,11 +47,13 @@ struct PointHole {
 };
 
 inline PointHole point_hole(std::int64_t fraction) {
+  assert(fraction >= 0 && fraction <= 19);
   const std::uint64_t power = powers_of_ten_64[static_cast<std::size_t>(fraction)];
   return {((std::uint64_t{1} << 63) + power - 1) / power, 9 * power};
 }
 
 inline std::uint64_t with_point_hole(std::uint64_t n, const PointHole& hole) {
+  assert(n < (std::uint64_t{1} << 30));
   __extension__ using Uint128 = unsigned __int128;
   const auto quotient = static_cast<std::uint64_t>((Uint128{2 * n} * hole.reciprocal) >> 64);
   return n + quotient * hole.nines;
@@ -110,6 +114,7 @@ template <bool with_trailing_blanks = false>
   // bit set in that digit's byte ends the count there. The word is never 0, so the builtin
   // needs no test for it, which std::countr_zero would make.
   const auto blanks = static_cast<std::uint32_t>(__builtin_ctzll(digits | layout.units_marker)) / 8;
+  assert(layout.number_end >= 8 && layout.number_end <= layout.width && layout.width <= 16);
   const std::uint64_t text = digits + layout.text_offset - zeros_to_blanks[blanks];
   std::memcpy(out, &eight_blanks, 8);
   if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
@@ -214,11 +219,15 @@ inline constexpr std::array<double, 97> ten_powers = [] {
   return powers;
 }();
 
-inline double ten_power(std::int32_t i) { return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)]; }
+inline double ten_power(std::int32_t i) {
+  assert(i >= lowest_ten_power && i <= 56);
+  return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)];
+}
 
 // The exponent part: letter, sign and two digits (|exponent| <= 99).
 inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
   const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
+  assert(magnitude <= 99);
   std::uint16_t pair = 0;
   std::memcpy(&pair, &digit_pairs[2 * magnitude], 2);
   const std::uint32_t sign = exponent < 0 ? '-' : '+';
@@ -227,8 +236,10 @@ inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) 
 
 // Of a normal float or zero: the decimal exponent e with 10^(e-1) <= |value| < 10^e (for zero,
 // -38). From the binary exponent it is one of two, and the comparison with the tabled power of
-// ten tells which: the tests check that no float lies between a power of ten and its entry.
+// ten tells which: the tests check on every float that none lies between a power of ten and its
+// entry. Of NaN and Inf it gives 39 or 40, which no caller uses.
 inline std::int32_t decimal_exponent(std::uint32_t magnitude_bits, double magnitude) {
+  assert(magnitude_bits == 0 || magnitude_bits >= 0x00800000u);
   const std::int32_t estimate = floor_log10_pow2(static_cast<std::int32_t>(magnitude_bits >> 23) - 127) + 1;
   return estimate + (magnitude >= ten_power(estimate));
 }
@@ -345,6 +356,7 @@ inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [
   const std::uint64_t digits = eight_digit_values(static_cast<std::uint32_t>(n));
   const std::uint64_t text =
       ((digits >> 8) & form.integer_mask) + (digits & form.fraction_mask) + form.text_offset[negative];
+  assert(exponent - lowest_g_exponent >= 0 && exponent - lowest_g_exponent < 80);
   const std::uint32_t after = g_after_number[e_form][static_cast<std::size_t>(exponent - lowest_g_exponent)];
   std::memcpy(out, &eight_blanks, 8);
   std::memcpy(out + layout.number_end - 8, &text, 8);
