@@ -72,8 +72,7 @@ float magnitude_of(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 // digits after the point, more than any float has, the scientific form is not rounded.
 int exact_decimal_exponent(float value) {
   std::array<char, 200> text{};
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 120);
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 120);
   const std::string written(text.data(), result.ptr);
   return std::atoi(written.c_str() + written.find('e') + 1) + 1;
 }

@@ -89,13 +89,15 @@ bool general_layout(const DataEdit& edit, GeneralLayout& layout) {
   const std::int64_t number_end = std::int64_t{edit.width} - after_length;
   // The longest number, "0." and d digits, with a sign before it.
   if (edit.scale != 0 || edit.exponent_digits != exponent_digits_not_given || d < 1 || d > max_general_packed_digits ||
-      number_end < d + 3 || number_end < 8 || number_end > 16) {
+      number_end < d + 3 || number_end > 16) {
     return false;
   }
   layout.steps = &g_choice_steps[static_cast<std::size_t>(d - 1)];
   layout.e_form_bounds = g_e_form_bounds[static_cast<std::size_t>(d - 1)];
   layout.rounding = significant_rounding(d);
   layout.number_end = static_cast<std::uint32_t>(number_end);
+  layout.number_store = static_cast<std::uint32_t>(std::max<std::int64_t>(number_end - 8, 0));
+  layout.blanks_dropped = static_cast<std::uint32_t>(8 * std::max<std::int64_t>(8 - number_end, 0));
   const std::array<char, 2> sign = {edit.plus_sign ? '+' : ' ', '-'};
   // The E form is "0." and d digits; the F form of p digits after the point has d + 1
   // characters, and "0." before them where p = d.

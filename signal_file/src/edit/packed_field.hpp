@@ -291,7 +291,8 @@ struct SignificantDigits {
 }
 
 // G fields of 1 <= d <= 5 under 0P without Ee, wide enough for either form with its sign:
-// the longest number, "0." and d digits, then fits with its sign in eight characters. Both
+// the longest number, "0." and d digits, then fits with its sign in eight characters, and in the
+// width less four. Both
 // forms write the d significant digits of |value|, n = |value| 10^(d - e) rounded once for the
 // decimal exponent e, so one product serves both; the form only picks the point's place, the
 // leading blanks and the four characters after the number: the exponent, or blanks. The choice
@@ -314,7 +315,11 @@ struct GeneralLayout {
   GEFormBounds e_form_bounds;
   SignificantRounding rounding;  // to d digits
   std::array<Form, max_general_packed_digits + 2> forms{};
-  std::uint32_t number_end = 0;  // 8 to 16, the four characters after it
+  std::uint32_t number_end = 0;  // d + 3 to 16, the four characters after it
+  // Where the eight characters of the number are stored, and the leading blanks dropped from them
+  // first where the number ends before eight (G10.2): (8 - number_end) 8 bits, else 0.
+  std::uint32_t number_store = 0;
+  std::uint32_t blanks_dropped = 0;
 };
 
 bool general_layout(const DataEdit& edit, GeneralLayout& layout);
@@ -358,8 +363,9 @@ inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [
       ((digits >> 8) & form.integer_mask) + (digits & form.fraction_mask) + form.text_offset[negative];
   assert(exponent - lowest_g_exponent >= 0 && exponent - lowest_g_exponent < 80);
   const std::uint32_t after = g_after_number[e_form][static_cast<std::size_t>(exponent - lowest_g_exponent)];
+  const std::uint64_t number = text >> layout.blanks_dropped;
   std::memcpy(out, &eight_blanks, 8);
-  std::memcpy(out + layout.number_end - 8, &text, 8);
+  std::memcpy(out + layout.number_store, &number, 8);
   std::memcpy(out + layout.number_end, &after, 4);
   return true;
 }
