@@ -96,12 +96,14 @@ TEST(RealRun, FixedFieldsAgreeWithTheFieldEditor) {
 
 TEST(RealRun, ExponentFieldsAgreeWithTheFieldEditor) {
   const std::vector<float> values = run_sample();
-  for (const DataDescriptor descriptor : {DataDescriptor::e, DataDescriptor::d, DataDescriptor::es}) {
+  for (const DataDescriptor descriptor :
+       {DataDescriptor::e, DataDescriptor::d, DataDescriptor::es, DataDescriptor::en}) {
     for (const std::int32_t width : {8, 11, 12, 13, 15, 16, 17}) {
       for (std::int32_t d = 1; d <= 8; ++d) {
         for (const std::int32_t k : {0, 1, -1, 2, d + 1}) {
           const DataEdit e{.descriptor = descriptor, .width = width, .digits = d, .scale = k, .plus_sign = d == 3};
-          if (!real_edit_allowed_for_every_value(e) || (descriptor == DataDescriptor::es && k != 0)) continue;
+          const bool scale_ignored = descriptor == DataDescriptor::es || descriptor == DataDescriptor::en;
+          if (!real_edit_allowed_for_every_value(e) || (scale_ignored && k != 0)) continue;
           expect_run_agrees(e, values);
         }
       }

@@ -388,6 +388,9 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
       if (edit.descriptor == DataDescriptor::es) scientific_edit_.scale = 1;
       if (scientific_layout(scientific_edit_, letter_, scientific_)) packing_ = Packing::scientific;
       break;
+    case DataDescriptor::en:
+      if (engineering_layout(edit, engineering_)) packing_ = Packing::engineering;
+      break;
     case DataDescriptor::g: {
       if (scaled_below_its_digits(edit)) break;
       if (general_layout(edit, general_)) {
@@ -481,6 +484,13 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
           [&scientific, letter](std::span<char> field, float value) {
             return edit_real_e(field, scientific, value, letter);
           });
+    }
+    case Packing::engineering: {
+      const EngineeringLayout layout = engineering_;
+      return edit_fields(
+          out, edit, values, shape,
+          [&layout](char* field, float value) { return write_engineering_packed(field, layout, value); },
+          [&edit](std::span<char> field, float value) { return edit_real_en(field, edit, value); });
     }
     case Packing::general_by_digits:
     case Packing::general: {

@@ -83,6 +83,28 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
   return true;
 }
 
+bool engineering_layout(const DataEdit& edit, EngineeringLayout& layout) {
+  constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
+  const std::int64_t d = edit.digits;
+  const std::int64_t number_end = std::int64_t{edit.width} - exponent_length;
+  // The longest number, three digits, the point and d digits, with a sign before it.
+  if (!packed_width(edit.width) || edit.exponent_digits != exponent_digits_not_given || d < 0 || d > 4 ||
+      number_end < 8 || number_end < d + 5) {
+    return false;
+  }
+  layout.hole = point_hole(d);
+  for (std::int64_t before_point = 1; before_point <= 3; ++before_point) {
+    const auto form = static_cast<std::size_t>(before_point - 1);
+    const std::int64_t number_length = before_point + 1 + d;
+    layout.rounding[form] = significant_rounding(d + before_point);
+    layout.text_offset[form] = text_offset(7 - d, 8 - number_length);
+    layout.sign_place[form] = static_cast<std::uint32_t>(number_end - number_length - 1);
+  }
+  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.number_end = static_cast<std::uint32_t>(number_end);
+  return true;
+}
+
 bool general_layout(const DataEdit& edit, GeneralLayout& layout) {
   constexpr std::int64_t after_length = 4;  // the exponent or its blanks
   const std::int64_t d = edit.digits;

@@ -252,13 +252,12 @@ struct SignificantDigits {
   bool taken = false;
 };
 
-[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding,
-                                                                  std::uint32_t magnitude_bits) {
+// The same where the decimal exponent of |value| is known.
+[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding, double magnitude,
+                                                                  std::int32_t exponent) {
   // A product not known exact is rounded only where it lies farther than this from a tie; its
   // error is below 2^-20.
   constexpr double tie_margin = 0x1p-12;
-  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
-  const std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
   const std::int32_t power = rounding.significant - exponent;
   const double scaled = magnitude * ten_power(power);
   const double biased = scaled + integer_bias;
@@ -269,6 +268,12 @@ struct SignificantDigits {
   const std::uint64_t n = unbiased_integer(biased);
   const bool rounded_up = n == rounding.limit_integer;
   return {rounded_up ? rounding.first_integer : n, exponent + rounded_up, true};
+}
+
+[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding,
+                                                                  std::uint32_t magnitude_bits) {
+  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
+  return round_significant(rounding, magnitude, decimal_exponent(magnitude_bits, magnitude));
 }
 
 [[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
@@ -287,6 +292,51 @@ struct SignificantDigits {
   std::memcpy(out + layout.number_end - 8, &text, 8);
   std::memcpy(out + layout.number_end, &exponent_part, 4);
   out[layout.sign_place] = layout.sign[negative];
+  return true;
+}
+
+// EN fields of d <= 4 without Ee, the number ending eight characters or more into the field:
+// with the decimal exponent e, the field has i = 1 to 3 digits before the point, i - e a multiple
+// of 3, and d + i significant digits, rounded once as ScientificLayout rounds them; where that
+// rounds up to 10^e, it has one digit more before the point, or from 3 digits on, 1 and an
+// exponent 3 higher. Zero and subnormal values are left to the field editor.
+struct EngineeringLayout {
+  std::array<SignificantRounding, 3> rounding;  // to d + i digits, at i - 1
+  PointHole hole;
+  std::array<std::uint64_t, 3> text_offset{};  // of i digits before the point, at i - 1
+  std::array<std::uint32_t, 3> sign_place{};
+  std::array<char, 2> sign{};    // by the sign bit; a blank where none is written
+  std::uint32_t number_end = 0;  // 8 to width - 4, the exponent after it
+};
+
+bool engineering_layout(const DataEdit& edit, EngineeringLayout& layout);
+
+[[gnu::always_inline]] inline bool write_engineering_packed(char* out, const EngineeringLayout& layout, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
+  if (magnitude_bits < 0x00800000u) return false;  // zero or subnormal
+  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
+  const std::int32_t exponent = decimal_exponent(magnitude_bits, magnitude);
+  // exponent - 3 floor((exponent - 1) / 3), the division offset by 300 to round down: floats'
+  // decimal exponents are -37 to 40 here.
+  const std::int32_t before_point = exponent - 3 * ((exponent - 1 + 300) / 3 - 100);
+  const auto form = static_cast<std::size_t>(before_point - 1);
+  const SignificantDigits rounded = round_significant(layout.rounding[form], magnitude, exponent);
+  if (!rounded.taken) return false;  // NaN and Inf too
+  std::uint64_t n = rounded.n;
+  std::size_t at = form;
+  if (rounded.exponent != exponent) {  // rounded up to 10^exponent
+    at = form == 2 ? 0 : form + 1;
+    n = form == 2 ? n / 100 : n * 10;
+  }
+  const std::uint64_t text =
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(n, layout.hole))) + layout.text_offset[at];
+  const std::uint32_t exponent_part = exponent_text('E', rounded.exponent - static_cast<std::int32_t>(at) - 1);
+  std::memcpy(out, &eight_blanks, 8);
+  std::memcpy(out + layout.number_end - 8, &text, 8);
+  std::memcpy(out + layout.number_end, &exponent_part, 4);
+  out[layout.sign_place[at]] = layout.sign[negative];
   return true;
 }
 
