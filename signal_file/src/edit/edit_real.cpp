@@ -85,13 +85,13 @@ EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32
     return write_minimal_fixed(out, n, edit.digits, sign_of(value, edit.plus_sign));
   }
   if (edit.width > 0 && edit.digits <= max_short_fraction &&
-      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n) &&
-      write_short_real_field(out, edit.width,
-                             {.sign = sign_of(value, edit.plus_sign),
-                              .digits = n,
-                              .fraction_length = edit.digits,
-                              .trailing_blanks = trailing_blanks})) {
-    return {static_cast<std::size_t>(edit.width)};
+      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
+    const ShortRealField field{.sign = sign_of(value, edit.plus_sign),
+                               .digits = n,
+                               .fraction_length = edit.digits,
+                               .trailing_blanks = trailing_blanks};
+    if (write_short_real_field(out, edit.width, field)) return {static_cast<std::size_t>(edit.width)};
+    if (short_field_too_long(edit.width, field)) return write_asterisks(out, edit.width);
   }
   return edit_real_f_general(out, edit, value, trailing_blanks);
 }
@@ -379,7 +379,12 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
   if (edit.width <= 0) return;
   switch (edit.descriptor) {
     case DataDescriptor::f:
-      if (!scaled_below_its_digits(edit) && fixed_layout(edit, 0, fixed_[0])) packing_ = Packing::fixed;
+      if (scaled_below_its_digits(edit)) break;
+      if (wide_fixed_layout(edit, wide_fixed_)) {
+        packing_ = Packing::wide_fixed;
+      } else if (fixed_layout(edit, 0, fixed_[0])) {
+        packing_ = Packing::fixed;
+      }
       break;
     case DataDescriptor::e:
     case DataDescriptor::d:
@@ -484,6 +489,13 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
           [&scientific, letter](std::span<char> field, float value) {
             return edit_real_e(field, scientific, value, letter);
           });
+    }
+    case Packing::wide_fixed: {
+      const WideFixedLayout layout = wide_fixed_;
+      return edit_fields(
+          out, edit, values, shape,
+          [&layout](char* field, float value) { return write_wide_fixed_packed(field, layout, value); },
+          [&edit](std::span<char> field, float value) { return edit_real_f(field, edit, value); });
     }
     case Packing::engineering: {
       const EngineeringLayout layout = engineering_;

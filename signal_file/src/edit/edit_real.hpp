@@ -76,7 +76,16 @@ class RealRunEditor {
  private:
   // general_by_digits: both of G's forms from one rounding of the value's digits; general: G's
   // F forms as F fields and its E form as an E field.
-  enum class Packing : std::uint8_t { none, fixed, minimal_fixed, scientific, engineering, general_by_digits, general };
+  enum class Packing : std::uint8_t {
+    none,
+    fixed,
+    wide_fixed,
+    minimal_fixed,
+    scientific,
+    engineering,
+    general_by_digits,
+    general
+  };
   static constexpr std::size_t f_forms = 7;
 
   DataEdit edit_;
@@ -86,6 +95,7 @@ class RealRunEditor {
   Packing packing_ = Packing::none;
   // F's layout is the first; G's F form with p digits after the point takes the p-th.
   std::array<FixedLayout, f_forms> fixed_{};
+  WideFixedLayout wide_fixed_{};
   MinimalFixedLayout minimal_fixed_{};
   ScientificLayout scientific_{};  // of E, D, ES and G's E form
   EngineeringLayout engineering_{};

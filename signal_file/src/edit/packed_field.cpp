@@ -39,6 +39,26 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   return true;
 }
 
+bool wide_fixed_layout(const DataEdit& edit, WideFixedLayout& layout) {
+  const std::int64_t d = edit.digits;
+  const std::int64_t power = d + edit.scale;
+  const std::int64_t width = edit.width;
+  // FixedLayout takes every field of a width of 9 or less that has room for a sign.
+  if (width < 10 || width > 16 || d < 0 || d > 6 || power < 0 || power > 12) return false;
+  // The integer digits that fit beside the sign, which takes a blank where none is written.
+  const std::int64_t integer_digits = width - 2 - d;
+  layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
+  layout.biased_limit =
+      integer_bias + static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)]);
+  layout.hole = point_hole(d);
+  layout.text_offset = text_offset(7 - d, 0);
+  layout.units_marker = std::uint64_t{1} << (8 * (6 - d));
+  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.number_end = static_cast<std::uint32_t>(width);
+  layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - width));
+  return true;
+}
+
 bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout) {
   const std::int64_t d = edit.digits;
   const std::int64_t power = d + edit.scale;

@@ -123,6 +123,52 @@ template <bool with_trailing_blanks = false>
   return true;
 }
 
+// F fields too wide for the eight characters of FixedLayout (F12.6, F10.3 under 2P), of d <= 6
+// under kP with 0 <= d + k <= 12, without trailing blanks: the rounded integer n < 10^15 makes
+// sixteen characters, the last eight from n mod 10^7 with the point, the first eight from the
+// digits before them.
+struct WideFixedLayout {
+  double power = 0;
+  double biased_limit = 0;  // 2^52 plus the first integer whose field has no blank left for the sign
+  PointHole hole;
+  std::uint64_t text_offset = 0;  // of the last eight characters
+  std::uint64_t units_marker = 0;
+  std::array<char, 2> sign{};
+  std::uint32_t number_end = 0;      // 10 to 16: the width
+  std::uint32_t blanks_dropped = 0;  // (16 - number_end) 8 bits: of the first eight characters
+};
+
+// The layout of F fields of the edit, where FixedLayout would leave out values that fit.
+bool wide_fixed_layout(const DataEdit& edit, WideFixedLayout& layout);
+
+[[gnu::always_inline]] inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, float value) {
+  constexpr std::uint64_t low_power = 10'000'000;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const double scaled = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power;
+  const double biased = scaled + integer_bias;
+  if (!(biased < layout.biased_limit)) return false;
+  const std::uint64_t n = unbiased_integer(biased);
+  const std::uint64_t high = n / low_power;
+  const std::uint64_t low_digits =
+      eight_digit_values(static_cast<std::uint32_t>(with_point_hole(n - high * low_power, layout.hole)));
+  const std::uint64_t high_digits = eight_digit_values(static_cast<std::uint32_t>(high));
+  // As in FixedLayout, with the leading zeros counted over both halves; the sign goes in the
+  // last of them.
+  const auto low_blanks = static_cast<std::uint32_t>(__builtin_ctzll(low_digits | layout.units_marker)) / 8;
+  const auto high_blanks = static_cast<std::uint32_t>(__builtin_ctzll(high_digits | (std::uint64_t{1} << 63))) / 8;
+  const bool short_number = high == 0;
+  const std::uint64_t low_text = low_digits + layout.text_offset - (short_number ? zeros_to_blanks[low_blanks] : 0);
+  const std::uint64_t high_text =
+      short_number ? eight_blanks : high_digits + 0x3030303030303030u - zeros_to_blanks[high_blanks];
+  const std::uint32_t blanks = short_number ? 8 + low_blanks : high_blanks;
+  const std::uint64_t first = high_text >> layout.blanks_dropped;
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + layout.number_end - 8, &low_text, 8);
+  out[layout.number_end - 17 + blanks] = layout.sign[negative];
+  return true;
+}
+
 // F0.d fields of d <= 6 digits after the point under kP with 0 <= d + k <= 12, of |value| *
 // 10^(d+k) below 10^7: rounded as FixedLayout rounds, the digits with the point take eight
 // characters, and the field is what follows their leading zeros, e.g. ".500" and "12.250" under

@@ -126,6 +126,20 @@ inline char* put_exponent_before(char* end, const Exponent& exponent) {
   return p;
 }
 
+// The digits that fit before the point of the short field in width characters.
+inline std::int64_t short_field_room(std::int32_t width, const ShortRealField& field) {
+  return std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) - field.trailing_blanks -
+         field.fraction_length;
+}
+
+// Whether the short field has more digits before the point than fit, one at least fitting: its
+// width is then asterisks.
+inline bool short_field_too_long(std::int32_t width, const ShortRealField& field) {
+  const std::int64_t room = short_field_room(width, field);
+  const std::int64_t digit_room = field.fraction_length + room;
+  return room >= 1 && digit_room < 20 && field.digits >= powers_of_ten_64[static_cast<std::size_t>(digit_room)];
+}
+
 // The usual case made fast: writes the field in width (> 0) characters as it stands and
 // returns true; false, leaving out alone, when it needs more (the general writer then drops
 // the optional zero or writes asterisks). Forced inline: with two callers the compiler keeps
@@ -133,8 +147,7 @@ inline char* put_exponent_before(char* end, const Exponent& exponent) {
 [[gnu::always_inline]] inline bool write_short_real_field(std::span<char> out, std::int32_t width,
                                                           const ShortRealField& field) {
   // Digits that fit before the point; n fits when it is below 10^(fraction + room).
-  const std::int64_t room = std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) -
-                            field.trailing_blanks - field.fraction_length;
+  const std::int64_t room = short_field_room(width, field);
   if (room < field.integer_length || static_cast<std::size_t>(width) > out.size()) return false;
   const std::int64_t digit_room = field.fraction_length + room;
   if (digit_room < 20 && field.digits >= powers_of_ten_64[static_cast<std::size_t>(digit_room)]) return false;
