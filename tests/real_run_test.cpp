@@ -114,7 +114,7 @@ TEST(RealRun, ExponentFieldsAgreeWithTheFieldEditor) {
 // Widths on both sides of those whose two forms are made from one rounding (12 to 20 under 0P).
 TEST(RealRun, GeneralFieldsAgreeWithTheFieldEditor) {
   const std::vector<float> values = run_sample();
-  for (const std::int32_t width : {8, 10, 11, 12, 13, 16, 20, 21}) {
+  for (const std::int32_t width : {8, 10, 11, 12, 13, 15, 16, 20, 21}) {
     for (std::int32_t d = 1; d <= 8; ++d) {
       for (const std::int32_t k : {0, 1, -1}) {
         const DataEdit g{

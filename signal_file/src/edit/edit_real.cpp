@@ -380,7 +380,7 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
   switch (edit.descriptor) {
     case DataDescriptor::f:
       if (scaled_below_its_digits(edit)) break;
-      if (wide_fixed_layout(edit, wide_fixed_)) {
+      if (wide_fixed_layout(edit, 0, wide_fixed_)) {
         packing_ = Packing::wide_fixed;
       } else if (fixed_layout(edit, 0, fixed_[0])) {
         packing_ = Packing::fixed;
@@ -391,7 +391,11 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
     case DataDescriptor::es:
       if (edit.descriptor == DataDescriptor::d) letter_ = 'D';
       if (edit.descriptor == DataDescriptor::es) scientific_edit_.scale = 1;
-      if (scientific_layout(scientific_edit_, letter_, scientific_)) packing_ = Packing::scientific;
+      if (scientific_layout(scientific_edit_, letter_, scientific_)) {
+        packing_ = Packing::scientific;
+      } else if (wide_scientific_layout(scientific_edit_, letter_, wide_scientific_)) {
+        packing_ = Packing::wide_scientific;
+      }
       break;
     case DataDescriptor::en:
       if (engineering_layout(edit, engineering_)) packing_ = Packing::engineering;
@@ -406,8 +410,11 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
       for (std::size_t places = 0; places < f_forms; ++places) {
         any |= fixed_layout(g_f_form_edit(edit, static_cast<std::int64_t>(places)), trailing_blanks_, fixed_[places]);
       }
+      wide_f_form_packed_ = wide_fixed_layout(g_f_form_edit(edit, f_forms), trailing_blanks_, wide_fixed_);
+      any |= wide_f_form_packed_;
       scientific_packed_ = scientific_layout(edit, 'E', scientific_);
-      if (any || scientific_packed_) packing_ = Packing::general;
+      wide_scientific_packed_ = !scientific_packed_ && wide_scientific_layout(edit, 'E', wide_scientific_);
+      if (any || scientific_packed_ || wide_scientific_packed_) packing_ = Packing::general;
       break;
     }
     default: break;
@@ -497,6 +504,17 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
           [&layout](char* field, float value) { return write_wide_fixed_packed(field, layout, value); },
           [&edit](std::span<char> field, float value) { return edit_real_f(field, edit, value); });
     }
+    case Packing::wide_scientific: {
+      const DataEdit scientific = scientific_edit_;
+      const char letter = letter_;
+      const WideScientificLayout layout = wide_scientific_;
+      return edit_fields(
+          out, edit, values, shape,
+          [&layout](char* field, float value) { return write_wide_scientific_packed(field, layout, value); },
+          [&scientific, letter](std::span<char> field, float value) {
+            return edit_real_e(field, scientific, value, letter);
+          });
+    }
     case Packing::engineering: {
       const EngineeringLayout layout = engineering_;
       return edit_fields(
@@ -519,10 +537,21 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
       const std::array<FixedLayout, f_forms> f_form = fixed_;
       const ScientificLayout e_form = scientific_;
       const bool e_form_packed = scientific_packed_;
-      const auto write_by_form = [&f_form, &e_form, e_form_packed](char* field, float value, std::int64_t places) {
-        if (places == g_takes_e_form) return e_form_packed && write_scientific_packed(field, e_form, value);
-        return places < std::int64_t{f_forms} &&
-               write_fixed_packed<true>(field, f_form[static_cast<std::size_t>(places)], value);
+      const WideScientificLayout wide_e_form = wide_scientific_;
+      const bool wide_e_form_packed = wide_scientific_packed_;
+      const auto write_e_form = [&](char* field, float value) {
+        if (e_form_packed) return write_scientific_packed(field, e_form, value);
+        return wide_e_form_packed && write_wide_scientific_packed(field, wide_e_form, value);
+      };
+      const WideFixedLayout wide_f_form = wide_fixed_;
+      const bool wide_f_form_packed = wide_f_form_packed_;
+      const auto write_f_form = [&](char* field, float value, std::size_t places) {
+        if (places < f_forms) return write_fixed_packed<true>(field, f_form[places], value);
+        return places == f_forms && wide_f_form_packed && write_wide_fixed_packed<true>(field, wide_f_form, value);
+      };
+      const auto write_by_form = [&write_e_form, &write_f_form](char* field, float value, std::int64_t places) {
+        if (places == g_takes_e_form) return write_e_form(field, value);
+        return write_f_form(field, value, static_cast<std::size_t>(places));
       };
       // With the choice tabled, two comparisons of the value's bits tell the form, so that the
       // branch on it, which values on both sides of a bound make hard to foresee, is settled at once.
@@ -534,11 +563,8 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
             out, edit, values, shape,
             [&](char* field, float value) {
               const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
-              if (g_tabled_e_form(e_form_bounds, magnitude_bits)) {
-                return e_form_packed && write_scientific_packed(field, e_form, value);
-              }
-              const auto places = static_cast<std::size_t>(g_tabled_places(steps, magnitude_bits));
-              return write_fixed_packed<true>(field, f_form[places], value);
+              if (g_tabled_e_form(e_form_bounds, magnitude_bits)) return write_e_form(field, value);
+              return write_f_form(field, value, static_cast<std::size_t>(g_tabled_places(steps, magnitude_bits)));
             },
             edit_one);
       }

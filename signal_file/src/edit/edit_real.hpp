@@ -82,6 +82,7 @@ class RealRunEditor {
     wide_fixed,
     minimal_fixed,
     scientific,
+    wide_scientific,
     engineering,
     general_by_digits,
     general
@@ -95,12 +96,15 @@ class RealRunEditor {
   Packing packing_ = Packing::none;
   // F's layout is the first; G's F form with p digits after the point takes the p-th.
   std::array<FixedLayout, f_forms> fixed_{};
-  WideFixedLayout wide_fixed_{};
+  WideFixedLayout wide_fixed_{};  // of F, or of G's F form with f_forms digits after the point
   MinimalFixedLayout minimal_fixed_{};
-  ScientificLayout scientific_{};  // of E, D, ES and G's E form
+  ScientificLayout scientific_{};           // of E, D, ES and G's E form
+  WideScientificLayout wide_scientific_{};  // of E, D, ES and G's E form
   EngineeringLayout engineering_{};
   GeneralLayout general_{};
-  bool scientific_packed_ = false;  // G's E form has a layout
+  bool scientific_packed_ = false;       // G's E form has a layout
+  bool wide_scientific_packed_ = false;  // or a wide one
+  bool wide_f_form_packed_ = false;      // G's F form of f_forms digits after the point has a wide layout
 };
 
 // G's choice between the F and E forms (g_choice.hpp): the F form's digits after the point, or

@@ -73,7 +73,7 @@ inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(),
   return d + 1 - i;
 }
 
-inline constexpr std::int32_t max_tabled_g_digits = 6;
+inline constexpr std::int32_t max_tabled_g_digits = 7;
 
 // Where G with 1 <= d <= max_tabled_g_digits takes the E form, as bits of |value|: below 0.1
 // (1 - r) but for zero, and from the least float m with 0.5 >= 10^d - m in float arithmetic on.

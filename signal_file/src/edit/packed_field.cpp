@@ -39,23 +39,28 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   return true;
 }
 
-bool wide_fixed_layout(const DataEdit& edit, WideFixedLayout& layout) {
+bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideFixedLayout& layout) {
   const std::int64_t d = edit.digits;
   const std::int64_t power = d + edit.scale;
-  const std::int64_t width = edit.width;
+  const std::int64_t number_end = std::int64_t{edit.width} - trailing_blanks;
   // FixedLayout takes every field of a width of 9 or less that has room for a sign.
-  if (width < 10 || width > 16 || d < 0 || d > 6 || power < 0 || power > 12) return false;
+  if (number_end < 10 || number_end > 16 || trailing_blanks < 0 || trailing_blanks > 4 || d < 0 || d > 7 || power < 0 ||
+      power > 12) {
+    return false;
+  }
   // The integer digits that fit beside the sign, which takes a blank where none is written.
-  const std::int64_t integer_digits = width - 2 - d;
+  const std::int64_t integer_digits = number_end - 2 - d;
   layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
   layout.biased_limit =
       integer_bias + static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)]);
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(7 - d, 0);
-  layout.units_marker = std::uint64_t{1} << (8 * (6 - d));
+  layout.units_in_first_half = d == 7;
+  layout.units_marker = d < 7 ? std::uint64_t{1} << (8 * (6 - d)) : 0;
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
-  layout.number_end = static_cast<std::uint32_t>(width);
-  layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - width));
+  layout.number_end = static_cast<std::uint32_t>(number_end);
+  layout.width = static_cast<std::uint32_t>(edit.width);
+  layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - number_end));
   return true;
 }
 
@@ -100,6 +105,35 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
   layout.sign_place = static_cast<std::uint32_t>(sign_place);
   layout.number_end = static_cast<std::uint32_t>(number_end);
+  return true;
+}
+
+bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLayout& layout) {
+  constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
+  constexpr std::int64_t max_scale = 50;       // as in scientific_layout
+  constexpr std::int64_t max_significant = 9;  // below 2^30 for the point's hole
+  const std::int64_t d = edit.digits;
+  const std::int64_t k = edit.scale;
+  if (!packed_width(edit.width) || edit.exponent_digits != exponent_digits_not_given || k <= -d || k >= d + 2 ||
+      k < -max_scale || k > max_scale) {
+    return false;
+  }
+  const std::int64_t significant = k > 0 ? d + 1 : d + k;
+  const std::int64_t fraction_length = k > 0 ? d - k + 1 : d;
+  const std::int64_t number_end = edit.width - exponent_length;
+  const std::int64_t number_length = std::max<std::int64_t>(k, 1) + 1 + fraction_length;
+  const std::int64_t sign_place = number_end - number_length - 1;
+  if (significant < 1 || significant > max_significant || number_end < 8 || sign_place < 0) return false;
+  layout.rounding = significant_rounding(significant);
+  layout.scale = edit.scale;
+  layout.hole = point_hole(fraction_length);
+  layout.point_inside = k > 0;
+  layout.text_offset = text_offsets_16(15 - fraction_length, 16 - number_length);
+  layout.letter = static_cast<unsigned char>(letter);
+  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign_place = static_cast<std::uint32_t>(sign_place);
+  layout.number_end = static_cast<std::uint32_t>(number_end);
+  layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - number_end));
   return true;
 }
 

@@ -67,6 +67,17 @@ constexpr std::uint64_t text_offset(std::int64_t point, std::int64_t blanks) {
   return offset;
 }
 
+// The same for sixteen digit values, the first eight and the last eight: the point at character
+// `point` of the sixteen, blanks in place of the first `blanks`.
+constexpr std::array<std::uint64_t, 2> text_offsets_16(std::int64_t point, std::int64_t blanks) {
+  std::array<std::uint64_t, 2> offsets{0x3030303030303030u, 0x3030303030303030u};
+  for (std::int64_t i = 0; i < 16; ++i) {
+    const std::uint64_t turn = i == point ? '0' - '.' : i < blanks ? '0' - ' ' : 0;
+    offsets[static_cast<std::size_t>(i / 8)] -= turn << (8 * (i % 8));
+  }
+  return offsets;
+}
+
 // What turns the first i of eight '0' characters into blanks.
 inline constexpr std::array<std::uint64_t, 8> zeros_to_blanks = [] {
   std::array<std::uint64_t, 8> differences{};
@@ -123,24 +134,29 @@ template <bool with_trailing_blanks = false>
   return true;
 }
 
-// F fields too wide for the eight characters of FixedLayout (F12.6, F10.3 under 2P), of d <= 6
-// under kP with 0 <= d + k <= 12, without trailing blanks: the rounded integer n < 10^15 makes
-// sixteen characters, the last eight from n mod 10^7 with the point, the first eight from the
-// digits before them.
+// F fields too wide for the eight characters of FixedLayout (F12.6, F10.3 under 2P), of d <= 7
+// under kP with 0 <= d + k <= 12, and G's F form of seven digits after the point (G15.7 of
+// 0.1 <= |value| < 1) with its trailing blanks: the rounded integer n < 10^15 makes sixteen
+// characters, the last eight from n mod 10^7 with the point, the first eight from the digits
+// before them.
 struct WideFixedLayout {
   double power = 0;
   double biased_limit = 0;  // 2^52 plus the first integer whose field has no blank left for the sign
   PointHole hole;
-  std::uint64_t text_offset = 0;  // of the last eight characters
-  std::uint64_t units_marker = 0;
+  std::uint64_t text_offset = 0;   // of the last eight characters
+  std::uint64_t units_marker = 0;  // where d < 7, else the digit before the point is in the first half
+  bool units_in_first_half = false;
   std::array<char, 2> sign{};
-  std::uint32_t number_end = 0;      // 10 to 16: the width
+  std::uint32_t number_end = 0;      // 10 to 16
+  std::uint32_t width = 0;           // number_end to 20
   std::uint32_t blanks_dropped = 0;  // (16 - number_end) 8 bits: of the first eight characters
 };
 
-// The layout of F fields of the edit, where FixedLayout would leave out values that fit.
-bool wide_fixed_layout(const DataEdit& edit, WideFixedLayout& layout);
+// The layout of F fields of the edit with trailing_blanks after the number, where FixedLayout
+// would leave out values that fit.
+bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideFixedLayout& layout);
 
+template <bool with_trailing_blanks = false>
 [[gnu::always_inline]] inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, float value) {
   constexpr std::uint64_t low_power = 10'000'000;
   const auto bits = std::bit_cast<std::uint32_t>(value);
@@ -157,13 +173,14 @@ bool wide_fixed_layout(const DataEdit& edit, WideFixedLayout& layout);
   // last of them.
   const auto low_blanks = static_cast<std::uint32_t>(__builtin_ctzll(low_digits | layout.units_marker)) / 8;
   const auto high_blanks = static_cast<std::uint32_t>(__builtin_ctzll(high_digits | (std::uint64_t{1} << 63))) / 8;
-  const bool short_number = high == 0;
+  const bool short_number = high == 0 && !layout.units_in_first_half;
   const std::uint64_t low_text = low_digits + layout.text_offset - (short_number ? zeros_to_blanks[low_blanks] : 0);
   const std::uint64_t high_text =
       short_number ? eight_blanks : high_digits + 0x3030303030303030u - zeros_to_blanks[high_blanks];
   const std::uint32_t blanks = short_number ? 8 + low_blanks : high_blanks;
   const std::uint64_t first = high_text >> layout.blanks_dropped;
   std::memcpy(out, &first, 8);
+  if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
   std::memcpy(out + layout.number_end - 8, &low_text, 8);
   out[layout.number_end - 17 + blanks] = layout.sign[negative];
   return true;
@@ -336,6 +353,49 @@ struct SignificantDigits {
   const std::uint32_t exponent_part = exponent_text(layout.letter, n == 0 ? 0 : exponent - layout.scale);
   std::memcpy(out, &eight_blanks, 8);
   std::memcpy(out + layout.number_end - 8, &text, 8);
+  std::memcpy(out + layout.number_end, &exponent_part, 4);
+  out[layout.sign_place] = layout.sign[negative];
+  return true;
+}
+
+// E, D and ES fields (and G's E form) whose number is too long for eight characters but has at
+// most 9 significant digits (ES16.8, G15.7's E form): rounded as ScientificLayout rounds them,
+// the digits with the point make sixteen characters, the first eight from m / 10^8 and the last
+// from m mod 10^8, and the leading blanks before the field are shifted out.
+struct WideScientificLayout {
+  SignificantRounding rounding;
+  std::int32_t scale = 0;
+  PointHole hole;
+  bool point_inside = false;
+  std::array<std::uint64_t, 2> text_offset{};
+  std::uint32_t letter = 0;
+  std::array<char, 2> sign{};
+  std::uint32_t sign_place = 0;
+  std::uint32_t number_end = 0;      // 8 to 16, the exponent after it
+  std::uint32_t blanks_dropped = 0;  // (16 - number_end) 8 bits
+};
+
+bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLayout& layout);
+
+[[gnu::always_inline]] inline bool write_wide_scientific_packed(char* out, const WideScientificLayout& layout,
+                                                                float value) {
+  constexpr std::uint64_t half = 100'000'000;
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
+  if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
+  const SignificantDigits rounded = round_significant(layout.rounding, magnitude_bits);
+  if (!rounded.taken) return false;
+  const std::uint64_t digits = layout.point_inside ? with_point_hole(rounded.n, layout.hole) : rounded.n;
+  const std::uint64_t high = digits / half;
+  const std::uint64_t first =
+      (eight_digit_values(static_cast<std::uint32_t>(high)) + layout.text_offset[0]) >> layout.blanks_dropped;
+  const std::uint64_t last =
+      eight_digit_values(static_cast<std::uint32_t>(digits - high * half)) + layout.text_offset[1];
+  const std::uint32_t exponent_part =
+      exponent_text(layout.letter, rounded.n == 0 ? 0 : rounded.exponent - layout.scale);
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + layout.number_end - 8, &last, 8);
   std::memcpy(out + layout.number_end, &exponent_part, 4);
   out[layout.sign_place] = layout.sign[negative];
   return true;
