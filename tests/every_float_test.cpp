@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "g_choice.hpp"
-#include "packed_field.hpp"
+#include "significant_rounding.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SIGNAL_TEST_UNDER_SANITIZERS 1

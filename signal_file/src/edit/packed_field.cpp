@@ -7,12 +7,6 @@ bool packed_width(std::int64_t width) { return width >= 8 && width <= 16; }
 
 }  // namespace
 
-SignificantRounding significant_rounding(std::int64_t significant) {
-  const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
-  return {static_cast<double>(limit), limit, powers_of_ten_64[static_cast<std::size_t>(significant - 1)],
-          static_cast<std::int32_t>(significant)};
-}
-
 bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayout& layout) {
   const std::int64_t d = edit.digits;
   const std::int64_t power = d + edit.scale;

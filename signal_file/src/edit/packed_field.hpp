@@ -18,17 +18,11 @@
 #include "data_edit.hpp"
 #include "decimal_integer.hpp"
 #include "g_choice.hpp"
+#include "significant_rounding.hpp"
 
 namespace signal_file::detail {
 
 static_assert(std::endian::native == std::endian::little, "the first of eight characters is the lowest byte");
-
-// For 0 <= x < 2^52, x + 2^52 is x rounded to an integer, ties to even, in its low bits.
-inline constexpr double integer_bias = 0x1p52;
-
-inline std::uint64_t unbiased_integer(double biased) {
-  return std::bit_cast<std::uint64_t>(biased) - std::bit_cast<std::uint64_t>(integer_bias);
-}
 
 // The same for an integer below 2^32, which the low bits hold whole: 2^52 has none set.
 inline std::uint32_t unbiased_narrow_integer(double biased) {
@@ -240,21 +234,8 @@ bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout);
 }
 
 // E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign:
-// with the decimal exponent e, |value| * 10^(s - e) for s significant digits is rounded once;
-// it is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies near a tie is left
-// to the exact conversion, as are subnormal values.
-// |value| rounded once to s significant digits in double arithmetic: with the decimal exponent
-// e, |value| 10^(s - e) is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies
-// near a tie is not taken, nor are NaN and Inf. Of a normal float or zero.
-struct SignificantRounding {
-  double limit = 0;  // 10^significant
-  std::uint64_t limit_integer = 0;
-  std::uint64_t first_integer = 0;  // 10^(significant - 1)
-  std::int32_t significant = 0;
-};
-
-SignificantRounding significant_rounding(std::int64_t significant);
-
+// |value| is rounded once to its significant digits (significant_rounding.hpp), and subnormal
+// values are left to the exact conversion.
 struct ScientificLayout {
   SignificantRounding rounding;
   std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
@@ -269,24 +250,6 @@ struct ScientificLayout {
 
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout);
 
-// 10^i for -40 <= i <= 56 in double: exact for 0 <= i <= 22, within a few units in the last
-// place elsewhere.
-inline constexpr int lowest_ten_power = -40;
-inline constexpr std::array<double, 97> ten_powers = [] {
-  std::array<double, 97> powers{};
-  double power = 1.0;
-  for (int i = 0; i <= 56; ++i, power *= 10.0) {
-    powers[static_cast<std::size_t>(i - lowest_ten_power)] = power;
-    if (i > 0 && i <= -lowest_ten_power) powers[static_cast<std::size_t>(-i - lowest_ten_power)] = 1.0 / power;
-  }
-  return powers;
-}();
-
-inline double ten_power(std::int32_t i) {
-  assert(i >= lowest_ten_power && i <= 56);
-  return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)];
-}
-
 // The exponent part: letter, sign and two digits (|exponent| <= 99).
 inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
   const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
@@ -295,48 +258,6 @@ inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) 
   std::memcpy(&pair, &digit_pairs[2 * magnitude], 2);
   const std::uint32_t sign = exponent < 0 ? '-' : '+';
   return letter | (sign << 8) | (std::uint32_t{pair} << 16);
-}
-
-// Of a normal float or zero: the decimal exponent e with 10^(e-1) <= |value| < 10^e (for zero,
-// -38). From the binary exponent it is one of two, and the comparison with the tabled power of
-// ten tells which: the tests check on every float that none lies between a power of ten and its
-// entry. Of NaN and Inf it gives 39 or 40, which no caller uses.
-inline std::int32_t decimal_exponent(std::uint32_t magnitude_bits, double magnitude) {
-  assert(magnitude_bits == 0 || magnitude_bits >= 0x00800000u);
-  const std::int32_t estimate = floor_log10_pow2(static_cast<std::int32_t>(magnitude_bits >> 23) - 127) + 1;
-  return estimate + (magnitude >= ten_power(estimate));
-}
-
-// The significant digits n of |value| and its decimal exponent e after rounding (9.99.. rounded
-// to 10.0.. raises it): 0.n 10^e; not taken where the rounding does not take the value.
-struct SignificantDigits {
-  std::uint64_t n = 0;
-  std::int32_t exponent = 0;
-  bool taken = false;
-};
-
-// The same where the decimal exponent of |value| is known.
-[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding, double magnitude,
-                                                                  std::int32_t exponent) {
-  // A product not known exact is rounded only where it lies farther than this from a tie; its
-  // error is below 2^-20.
-  constexpr double tie_margin = 0x1p-12;
-  const std::int32_t power = rounding.significant - exponent;
-  const double scaled = magnitude * ten_power(power);
-  const double biased = scaled + integer_bias;
-  if (!(biased <= rounding.limit + integer_bias)) return {};  // NaN and Inf
-  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
-    return {};
-  }
-  const std::uint64_t n = unbiased_integer(biased);
-  const bool rounded_up = n == rounding.limit_integer;
-  return {rounded_up ? rounding.first_integer : n, exponent + rounded_up, true};
-}
-
-[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding,
-                                                                  std::uint32_t magnitude_bits) {
-  const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
-  return round_significant(rounding, magnitude, decimal_exponent(magnitude_bits, magnitude));
 }
 
 [[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
