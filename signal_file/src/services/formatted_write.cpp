@@ -27,12 +27,12 @@ void parse(std::string_view format) {
   if (const detail::TransferFault fault = engine_transfer.parse(format)) detail::report_transfer_fault(format, fault);
 }
 
-// The last samples whose check had to read their values (fields of width 0, a scale factor that
-// some values forbid) and found no fault under a format. A program checks the operator's format
-// at the format question, the writer again before it opens the file, and the write once more;
-// where format and samples are the same, the later ones take that check's word rather than edit
-// every sample again. The samples are known by where they are, their count and a fingerprint of
-// their bits, so that changed values are checked anew.
+// The last samples whose check had to read their values (a scale factor that some values forbid,
+// fields of width 0 too long for a record at their longest) and found no fault under a format. A program checks the
+// operator's format at the format question, the writer again before it opens the file, and the write once more; where
+// format and samples are the same, the later ones take that check's word rather than edit every sample again. The
+// samples are known by where they are, their count and a fingerprint of their bits, so that changed values are checked
+// anew.
 class CheckedSamples {
  public:
   void remember(std::string_view format, std::span<const float> samples, std::uint64_t bytes_before) {

@@ -14,6 +14,18 @@ TransferFault Transfer::parse(std::string_view format) {
 }
 
 TransferFault Transfer::check(const TransferItems& items, bool internal, std::uint64_t max_bytes) {
+  // Reals are checked first as if they could be any: fields of width 0 at their longest, scale
+  // factors as every value must allow them. That check counts the cycles rather than walk them,
+  // and where it finds no fault, the values have none either; else they are checked one by one.
+  if (items.holds_only_reals() && items.values_known() &&
+      !walk_check(TransferItems(items.size()), internal, max_bytes)) {
+    check_read_values_ = false;
+    return {};
+  }
+  return walk_check(items, internal, max_bytes);
+}
+
+TransferFault Transfer::walk_check(const TransferItems& items, bool internal, std::uint64_t max_bytes) {
   MeasuringSink sink(record_.extent, field_, internal, items.size(), max_bytes);
   const TransferFault fault = walk_transfer(format_, items, record_, sink);
   check_read_values_ = sink.values_read();

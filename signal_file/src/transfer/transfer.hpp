@@ -39,8 +39,9 @@ class Transfer {
   // forbids it, and the records are measured with the samples' own fields.
   TransferFault check_reals(std::span<const float> samples, std::uint64_t max_bytes = max_transfer_bytes);
 
-  // Whether the last check looked at the values of the items (a field of width 0, a scale factor
-  // that some values forbid): only then could other values of the same count give another outcome.
+  // Whether the last check looked at the values of the items (a scale factor that some values
+  // forbid, fields of width 0 that at their longest would not fit): only then could other values
+  // of the same count give another outcome.
   bool check_read_values() const { return check_read_values_; }
 
   // Writes the records of the items to the destination, and tells which items it wrote as
@@ -49,6 +50,7 @@ class Transfer {
 
  private:
   TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
+  TransferFault walk_check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
   // The first data edit descriptor of the format that cannot edit a real, wherever it stands.
   TransferFault descriptor_unsuited_to_reals() const;
 
