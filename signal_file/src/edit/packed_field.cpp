@@ -50,7 +50,8 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(7 - d, 0);
   layout.units_in_first_half = d == 7;
-  layout.units_marker = d < 7 ? std::uint64_t{1} << (8 * (6 - d)) : 0;
+  // Of d = 7 any bit, so that the count of zeros has a word that is not 0.
+  layout.units_marker = std::uint64_t{1} << (8 * (d < 7 ? 6 - d : 7));
   layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);

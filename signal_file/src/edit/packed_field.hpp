@@ -138,7 +138,7 @@ struct WideFixedLayout {
   double biased_limit = 0;  // 2^52 plus the first integer whose field has no blank left for the sign
   PointHole hole;
   std::uint64_t text_offset = 0;   // of the last eight characters
-  std::uint64_t units_marker = 0;  // where d < 7, else the digit before the point is in the first half
+  std::uint64_t units_marker = 0;  // of d < 7; from 7 on the digit before the point is in the first half
   bool units_in_first_half = false;
   std::array<char, 2> sign{};
   std::uint32_t number_end = 0;      // 10 to 16
