@@ -344,8 +344,9 @@ struct RecordShape {
 // Edits the fields: each by write_packed where it takes the value, else by edit_one, or as NaN
 // or Inf.
 template <typename WritePacked, typename EditOne>
-EditedRun edit_fields(std::span<char> out, const DataEdit& edit, std::span<const float> values, RecordShape shape,
-                      WritePacked write_packed, EditOne edit_one) {
+[[gnu::always_inline]] inline EditedRun edit_fields(std::span<char> out, const DataEdit& edit,
+                                                    std::span<const float> values, RecordShape shape,
+                                                    WritePacked write_packed, EditOne edit_one) {
   const auto width = static_cast<std::size_t>(edit.width);
   // Tallied in locals: the characters stored could alias the result's members, which would
   // then go through memory for every field.
@@ -367,6 +368,14 @@ EditedRun edit_fields(std::span<char> out, const DataEdit& edit, std::span<const
   return EditedRun{whole, asterisk_fields, first_asterisk_field};
 }
 
+// The same in a function of its own, where the loop keeps its values in registers better than
+// inlined beside the others (G's runs).
+template <typename WritePacked, typename EditOne>
+[[gnu::noinline]] EditedRun edit_fields_apart(std::span<char> out, const DataEdit& edit, std::span<const float> values,
+                                              RecordShape shape, WritePacked write_packed, EditOne edit_one) {
+  return edit_fields(out, edit, values, shape, write_packed, edit_one);
+}
+
 bool nothing_packed(char* /*out*/, float /*value*/) { return false; }
 
 }  // namespace
@@ -380,11 +389,9 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
   switch (edit.descriptor) {
     case DataDescriptor::f:
       if (scaled_below_its_digits(edit)) break;
-      if (wide_fixed_layout(edit, 0, wide_fixed_)) {
-        packing_ = Packing::wide_fixed;
-      } else if (fixed_layout(edit, 0, fixed_[0])) {
-        packing_ = Packing::fixed;
-      }
+      // The narrow layout first where it takes some values: it is the lighter.
+      if (fixed_layout(edit, 0, fixed_[0])) packing_ = Packing::fixed;
+      if (wide_fixed_layout(edit, 0, wide_fixed_)) packing_ = Packing::wide_fixed;
       break;
     case DataDescriptor::e:
     case DataDescriptor::d:
@@ -498,10 +505,13 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
           });
     }
     case Packing::wide_fixed: {
+      const FixedLayout narrow = fixed_[0];
       const WideFixedLayout layout = wide_fixed_;
       return edit_fields(
           out, edit, values, shape,
-          [&layout](char* field, float value) { return write_wide_fixed_packed(field, layout, value); },
+          [&narrow, &layout](char* field, float value) {
+            return write_fixed_packed(field, narrow, value) || write_wide_fixed_packed(field, layout, value);
+          },
           [&edit](std::span<char> field, float value) { return edit_real_f(field, edit, value); });
     }
     case Packing::wide_scientific: {
@@ -530,7 +540,7 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
       };
       if (packing_ == Packing::general_by_digits) {
         const GeneralLayout layout = general_;
-        return edit_fields(
+        return edit_fields_apart(
             out, edit, values, shape,
             [&layout](char* field, float value) { return write_general_packed(field, layout, value); }, edit_one);
       }
@@ -559,7 +569,7 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
         const auto tabled = static_cast<std::size_t>(edit.digits - 1);
         const GChoiceSteps& steps = g_choice_steps[tabled];
         const GEFormBounds e_form_bounds = g_e_form_bounds[tabled];
-        return edit_fields(
+        return edit_fields_apart(
             out, edit, values, shape,
             [&](char* field, float value) {
               const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
@@ -568,7 +578,7 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
             },
             edit_one);
       }
-      return edit_fields(
+      return edit_fields_apart(
           out, edit, values, shape,
           [&](char* field, float value) { return write_by_form(field, value, g_places(edit.digits, value)); },
           edit_one);
