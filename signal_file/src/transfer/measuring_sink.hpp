@@ -40,7 +40,9 @@ class MeasuringSink {
   // Once the cycles repeat, the rest is counted rather than walked where the check of the cycle
   // just walked found no fault without looking at the values: none is left to find.
   Flow revert(const Cycle& cycle, const TransferItems& items, std::size_t& next);
-  Flow end_transfer() { return bound_passed(cost_.record_ended(extent_.length)); }
+  void end_transfer() { bound_passed(cost_.record_ended(extent_.length)); }
+  void meet_fault(const TransferFault& fault) { stop(fault); }
+  // The first fault found, or none.
   TransferFault fault() const { return fault_; }
   // Whether the check looked at the values, so that other values could give another outcome.
   bool values_read() const { return values_read_; }

@@ -27,9 +27,9 @@ TransferFault Transfer::check(const TransferItems& items, bool internal, std::ui
 
 TransferFault Transfer::walk_check(const TransferItems& items, bool internal, std::uint64_t max_bytes) {
   MeasuringSink sink(record_.extent, field_, internal, items.size(), max_bytes);
-  const TransferFault fault = walk_transfer(format_, items, record_, sink);
+  walk_transfer(format_, items, record_, sink);
   check_read_values_ = sink.values_read();
-  return fault;
+  return sink.fault();
 }
 
 TransferFault Transfer::check(const TransferItems& items, const Destination& destination) {

@@ -1,22 +1,13 @@
 #pragma once
 // One walk of a parsed format over the items of a transfer, the same for the check and for the
 // write: the walker hands out the steps, the walk moves the position of the record for control
-// edits, and a sink does what the other steps make, in that record. The MeasuringSink finds the
-// first fault before output; the WritingSink assembles the records and hands them on.
-//
-// A sink offers these, each telling the walk to go on or that the transfer is done; a sink done
-// at a fault gives it by fault():
-//   Flow step_taken(std::uint64_t edits);  after every step, with the edits walked so far
-//   Flow edit_items(const FormatStep&, const TransferItems&, std::size_t& next, std::size_t end);
-//   Flow edit_reals(...);  the same for a run of reals (is_real_run)
-//                          both edit items [next, end), next ending past the last one edited
-//   Flow place_text(const FormatStep&);  a literal
-//   Flow end_record(const FormatStep&);  the record is complete; the walk clears it next
-//   Flow revert(const Cycle&, const TransferItems&, std::size_t& next);  format control reverted
-//   Flow end_transfer();
-//   TransferFault fault() const;
+// edits, and a sink (TransferSink) does what the other steps make, in that record. The
+// MeasuringSink finds the first fault before output; the WritingSink assembles the records and
+// hands them on.
 
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 
 #include "format_parse.hpp"
 #include "format_walk.hpp"
@@ -37,6 +28,27 @@ struct Cycle {
   FormatStep run;         // the last run of reals, when it is the cycle's only step
 };
 
+// What the walk asks of a sink. Each step's call tells the walk to go on or that the transfer is
+// done (at a fault, or written whole):
+//   step_taken: after every step, with the edits walked so far;
+//   edit_items, edit_reals (a run of reals, is_real_run): items [next, end), next ending past
+//     the last one edited;
+//   place_text: a literal; end_record: the record is complete, and the walk clears it next;
+//   revert: format control reverted; end_transfer: the format's end;
+//   meet_fault: the walk's own fault, where the format has no data edit to revert to.
+template <typename Sink>
+concept TransferSink = requires(Sink& sink, const FormatStep& step, const TransferItems& items, std::size_t& next,
+                                std::size_t end, const Cycle& cycle, std::uint64_t edits, const TransferFault& fault) {
+  { sink.step_taken(edits) } -> std::same_as<Flow>;
+  { sink.edit_items(step, items, next, end) } -> std::same_as<Flow>;
+  { sink.edit_reals(step, items, next, end) } -> std::same_as<Flow>;
+  { sink.place_text(step) } -> std::same_as<Flow>;
+  { sink.end_record(step) } -> std::same_as<Flow>;
+  { sink.revert(cycle, items, next) } -> std::same_as<Flow>;
+  sink.end_transfer();
+  sink.meet_fault(fault);
+};
+
 // A run of reals under a real edit of fixed width, or of known reals under F0.d, the body of
 // every signal: a sink can set the edit up once for all its fields. B, O and Z fields of reals
 // and the other zero widths are edited one by one.
@@ -46,9 +58,9 @@ inline bool is_real_run(const FormatStep& step, const TransferItems& items) {
          !edits_bits(step.edit.descriptor) && (step.edit.width > 0 || minimal_fixed);
 }
 
-// Walks the format over the items into the record: the sink's first fault, or none.
-template <typename Sink>
-TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& items, Record& record, Sink& sink) {
+// Walks the format over the items into the record, until the sink is done or the format ends.
+template <TransferSink Sink>
+void walk_transfer(const ParsedFormat& format, const TransferItems& items, Record& record, Sink& sink) {
   using Step = FormatStep::Kind;
   FormatWalker walker(format);
   record.clear();
@@ -57,7 +69,7 @@ TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& ite
   Cycle cycle;
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
-    if (sink.step_taken(walker.edits()) == Flow::done) return sink.fault();
+    if (sink.step_taken(walker.edits()) == Flow::done) return;
     if (step.kind != Step::record_end) ++cycle.steps;
     Flow flow = Flow::go_on;
     switch (step.kind) {
@@ -73,7 +85,7 @@ TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& ite
       case Step::tab: record.extent.tab(step.count); break;
       case Step::tab_left: record.extent.tab_left(step.count); break;
       case Step::record_end:
-        if (sink.end_record(step) == Flow::done) return sink.fault();
+        if (sink.end_record(step) == Flow::done) return;
         record.clear();
         if (walker.reversions() == reversions) {
           ++cycle.steps;
@@ -84,10 +96,12 @@ TransferFault walk_transfer(const ParsedFormat& format, const TransferItems& ite
         flow = sink.revert(cycle, items, next);
         cycle = {};
         break;
-      case Step::end: sink.end_transfer(); return sink.fault();
-      case Step::no_data_to_revert: return fault_at(TransferFault::Kind::no_data_to_revert, step.column, next + 1);
+      case Step::end: sink.end_transfer(); return;
+      case Step::no_data_to_revert:
+        sink.meet_fault(fault_at(TransferFault::Kind::no_data_to_revert, step.column, next + 1));
+        return;
     }
-    if (flow == Flow::done) return sink.fault();
+    if (flow == Flow::done) return;
   }
 }
 

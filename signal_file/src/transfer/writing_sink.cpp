@@ -35,6 +35,10 @@ std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& ite
   return {field_.data(), field.length};
 }
 
+void WritingSink::meet_fault(const TransferFault& /*fault*/) {
+  report_failed_check("a transfer met a fault of its format after its check found none.");
+}
+
 void WritingSink::put(std::string_view text) {
   if (!record_.extent.fits(text.size())) report_outgrown_record();
   record_.put(text);

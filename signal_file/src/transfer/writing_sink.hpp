@@ -61,11 +61,9 @@ class WritingSink {
   // Once the cycle repeats and is one run of reals, the rest of the records are made without
   // walking the format, each straight in the channel's buffer where it takes them so.
   Flow revert(const Cycle& cycle, const TransferItems& items, std::size_t& next);
-  Flow end_transfer() {
-    emit();
-    return Flow::done;
-  }
-  TransferFault fault() const { return {}; }
+  void end_transfer() { emit(); }
+  // A transfer is written only after its check, which meets every fault first.
+  [[noreturn]] void meet_fault(const TransferFault& fault);
   const AsteriskItems& asterisks() const { return asterisks_; }
 
  private:
