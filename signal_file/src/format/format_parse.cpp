@@ -13,11 +13,22 @@ static_assert(max_edits_without_data == 1'000'000, "the bound is quoted in messa
 constexpr std::string_view number_too_large =
     "a number of at most 100000 was expected, as a record holds at most 100000 characters";
 
-FormatNode node_of(NodeKind kind, std::int32_t column, std::int32_t count = 1) {
+// The node's number is the field its kind has: a repeat, characters, a column or k.
+std::int32_t& number_of(FormatNode& node) {
+  switch (node.kind) {
+    case NodeKind::skip:
+    case NodeKind::tab_left: return node.characters;
+    case NodeKind::tab: return node.tab_column;
+    case NodeKind::scale: return node.scale;
+    default: return node.repeat;
+  }
+}
+
+FormatNode node_of(NodeKind kind, std::int32_t column, std::int32_t number = 1) {
   FormatNode node;
   node.kind = kind;
   node.column = column;
-  node.count = count;
+  number_of(node) = number;
   return node;
 }
 
@@ -253,7 +264,7 @@ class Parser {
       node.kind = NodeKind::skip;
       expected = "a positive count after TR was expected";
     }
-    return positive_number(node.count, expected) && add(node);
+    return positive_number(number_of(node), expected) && add(node);
   }
 
   bool parse_data(char letter, std::int32_t letter_column, std::int32_t count) {
@@ -344,7 +355,7 @@ FormatFault check_expansion(const ParsedFormat& format) {
     const FormatNode& node = format.nodes[i];
     Expansion& current = open[depth];
     switch (node.kind) {
-      case NodeKind::group_begin: open[++depth] = {.count = node.count, .column = node.column}; continue;
+      case NodeKind::group_begin: open[++depth] = {.count = node.repeat, .column = node.column}; continue;
       case NodeKind::group_end: {
         const Expansion& group = open[depth--];
         const std::int64_t steps = std::min((group.steps + 1) * group.count, max_edits_without_data + 1);
@@ -357,7 +368,7 @@ FormatFault check_expansion(const ParsedFormat& format) {
       }
       case NodeKind::format_end: continue;
       case NodeKind::data: current.has_data = true; [[fallthrough]];
-      case NodeKind::slash: current.steps += node.count; break;
+      case NodeKind::slash: current.steps += node.repeat; break;
       default: current.steps += 1; break;
     }
     current.steps = std::min(current.steps, max_edits_without_data + 1);

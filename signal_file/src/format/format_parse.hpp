@@ -12,17 +12,17 @@
 namespace signal_file::detail {
 
 enum class NodeKind : std::uint8_t {
-  group_begin,  // count: repeat
+  group_begin,  // repeat
   group_end,
   format_end,  // the closing parenthesis of the whole format
-  data,        // count: repeat; descriptor, width, digits, exponent_digits
+  data,        // repeat; descriptor, width, digits, exponent_digits
   literal,     // text: offset and length in the literal pool
-  skip,        // nX and TRn: count characters forward
-  tab,         // Tn: count is the column
-  tab_left,    // TLn: count characters back
-  slash,       // count: repeat
+  skip,        // nX and TRn: characters forward
+  tab,         // Tn: tab_column
+  tab_left,    // TLn: characters back
+  slash,       // repeat
   colon,
-  scale,         // kP: count is k
+  scale,         // kP: scale is k
   sign_plus,     // SP
   sign_default,  // S and SS
   blank_null,    // BN: blanks in an input field are ignored
@@ -32,8 +32,11 @@ enum class NodeKind : std::uint8_t {
 struct FormatNode {
   NodeKind kind = NodeKind::format_end;
   DataDescriptor descriptor = DataDescriptor::i;
-  std::int32_t count = 1;
-  std::int32_t width = 0;  // width, digits and exponent_digits as in DataEdit
+  std::int32_t repeat = 1;      // of a group, a data edit descriptor or a slash
+  std::int32_t characters = 0;  // of nX, TRn and TLn
+  std::int32_t tab_column = 0;  // of Tn
+  std::int32_t scale = 0;       // k of kP
+  std::int32_t width = 0;       // width, digits and exponent_digits as in DataEdit
   std::int32_t digits = -1;
   std::int32_t exponent_digits = exponent_digits_not_given;
   std::int32_t column = 0;  // where the node begins in the format text, from 1; of a data

@@ -8,8 +8,13 @@ namespace {
 FormatStep step_of(FormatStep::Kind kind, const FormatNode& node) {
   FormatStep step;
   step.kind = kind;
-  step.count = node.count;
   step.column = node.column;
+  return step;
+}
+
+FormatStep move_step(FormatStep::Kind kind, const FormatNode& node, std::int32_t count) {
+  FormatStep step = step_of(kind, node);
+  step.count = count;
   return step;
 }
 
@@ -33,7 +38,7 @@ FormatStep literal_step(const FormatNode& node, std::string_view text) {
 
 void FormatWalker::count_repeats(const FormatNode& node, std::int32_t done) {
   node_repeats_done_ += done;
-  if (node_repeats_done_ == node.count) {
+  if (node_repeats_done_ == node.repeat) {
     node_repeats_done_ = 0;
     ++position_;
   }
@@ -45,7 +50,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
     const FormatNode& node = format_.nodes[position_];
     switch (node.kind) {
       case NodeKind::group_begin:
-        groups_[depth_++] = {position_, node.count};
+        groups_[depth_++] = {position_, node.repeat};
         ++position_;
         continue;
       case NodeKind::group_end: {
@@ -74,7 +79,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
       case NodeKind::data: {
         if (items_left == 0) return step_of(Kind::end, node);
         // Nothing comes between the repeats of one descriptor: they take the next items in one run.
-        const auto repeats_left = static_cast<std::size_t>(node.count - node_repeats_done_);
+        const auto repeats_left = static_cast<std::size_t>(node.repeat - node_repeats_done_);
         const auto run = static_cast<std::int32_t>(std::min(repeats_left, items_left));
         edits_ += static_cast<std::uint64_t>(run);
         count_repeats(node, run);
@@ -87,7 +92,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         continue;
       case NodeKind::scale:
         ++edits_;
-        scale_ = node.count;
+        scale_ = node.scale;
         ++position_;
         continue;
       case NodeKind::sign_plus:
@@ -106,14 +111,17 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         ++position_;
         return literal_step(node, format_.text_of(node));
       case NodeKind::skip:
+        ++edits_;
+        ++position_;
+        return move_step(Kind::skip, node, node.characters);
       case NodeKind::tab:
+        ++edits_;
+        ++position_;
+        return move_step(Kind::tab, node, node.tab_column);
       case NodeKind::tab_left:
         ++edits_;
         ++position_;
-        return step_of(node.kind == NodeKind::skip  ? Kind::skip
-                       : node.kind == NodeKind::tab ? Kind::tab
-                                                    : Kind::tab_left,
-                       node);
+        return move_step(Kind::tab_left, node, node.characters);
     }
   }
 }
