@@ -17,6 +17,7 @@ void OutputChannel::connect(int fd) {
   used_ = 0;
   last_record_length_ = 0;
   to_memory_ = false;
+  discards_ = false;
   memory_ = {};
   memory_used_ = 0;
 }
@@ -25,6 +26,11 @@ void OutputChannel::connect(std::span<char> memory) {
   connect(-1);
   to_memory_ = true;
   memory_ = memory;
+}
+
+void OutputChannel::connect_discarding() {
+  connect(-1);
+  discards_ = true;
 }
 
 void OutputChannel::write_record(std::string_view record) {
@@ -90,6 +96,7 @@ void OutputChannel::flush() {
 }
 
 void OutputChannel::write_block(const char* bytes, std::size_t size) {
+  if (discards_) return;
   if (to_memory_) {
     if (size == 0) return;
     if (size > memory_.size() - memory_used_) {

@@ -21,6 +21,8 @@ class OutputChannel {
   void connect(int fd);
   // Blocks are stored into memory from its start; one that no longer fits fails as ENOSPC.
   void connect(std::span<char> memory);
+  // Blocks go nowhere: the records are made only to learn what they hold.
+  void connect_discarding();
   int fd() const { return fd_; }
   // The bytes a memory channel has received, up to the last flush.
   std::string_view memory_written() const { return {memory_.data(), memory_used_}; }
@@ -53,6 +55,7 @@ class OutputChannel {
   bool remembers_last_record_;
   int error_ = 0;
   bool to_memory_ = false;
+  bool discards_ = false;
   std::span<char> memory_;
   std::size_t memory_used_ = 0;
   std::size_t used_ = 0;

@@ -1,8 +1,5 @@
 // The formatted output services: each call is one transfer, checked whole before it writes.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -149,16 +146,10 @@ detail::AsteriskItems detail::write_reals(Channel channel, std::string_view form
 }
 
 detail::AsteriskItems detail::asterisk_reals(std::string_view format, std::span<const float> reals) {
-  // The records are made as for the file, and written where nothing keeps them.
+  // The records are made as for the file, and kept nowhere.
   static detail::OutputChannel discarded(-1);
-  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  discarded.connect(fd);
-  const detail::AsteriskItems asterisks = transfer(format, TransferItems(reals), {&discarded, {}, false});
-  discarded.flush();
-  discarded.connect(-1);
-  ::close(fd);
-  return asterisks;
+  discarded.connect_discarding();
+  return transfer(format, TransferItems(reals), {&discarded, {}, false});
 }
 
 void check_real_format(std::string_view format, std::int32_t count, std::uint64_t bytes_before) {

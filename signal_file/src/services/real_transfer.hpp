@@ -14,8 +14,7 @@ namespace signal_file::detail {
 AsteriskItems write_reals(Channel channel, std::string_view format, std::span<const float> reals);
 
 // Which of the reals write_reals would write as asterisks under the format, which must be valid
-// for them (real_format_refusal is empty); the records go nowhere. None where they cannot be
-// made (no /dev/null).
+// for them (real_format_refusal is empty); the records go nowhere.
 AsteriskItems asterisk_reals(std::string_view format, std::span<const float> reals);
 
 }  // namespace signal_file::detail
