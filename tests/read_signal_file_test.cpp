@@ -267,6 +267,23 @@ TEST_F(ReadSignalFile, RefusesRecordsBeyondTheBytesOfASignalFile) {
             "a signal file of at most 268435456 bytes (256 MiB) was expected, for sample " + std::to_string(records));
 }
 
+// Asked for, fields of asterisks read as gaps, counted with the first; other faults still refuse.
+TEST_F(ReadSignalFile, AsterisksReadAsGapsWhenAskedFor) {
+  const std::string file = "title\n         4(2f5.1)                   1.000\n*****  2.0\n  3.0*****\n";
+  ASSERT_FALSE(read_signal_text(file, "sig.dat", *contents_, {.asterisks_as_gaps = true}));
+  const std::vector<float> samples = samples_of(contents);
+  ASSERT_EQ(samples.size(), 4u);
+  EXPECT_TRUE(std::isnan(samples[0]) && std::isnan(samples[3]));
+  EXPECT_EQ(samples[1], 2.0f);
+  EXPECT_EQ(samples[2], 3.0f);
+  EXPECT_EQ(contents.gap_count, 2);
+  EXPECT_EQ(contents.first_gap, 1);
+  EXPECT_TRUE(
+      read_signal_text("title\n         2(2f5.1)\n*****  x.0\n", "sig.dat", *contents_, {.asterisks_as_gaps = true}));
+  ASSERT_FALSE(read_text(example_file));
+  EXPECT_EQ(contents.gap_count, 0);
+}
+
 TEST_F(ReadSignalFile, RefusesAFileThatCannotBeOpened) {
   const ReadRefusal refusal = read_signal_file("/nonexistent/sig.dat", *contents_);
   ASSERT_TRUE(refusal);

@@ -25,6 +25,15 @@ struct SignalFileContents {
   FixedText<format_length> format;
   float sampling_interval = 0.0f;
   SampleBuffer<max_signal_samples> samples;  // samples 1 to sample_count
+  // Fields of asterisks read as gaps (ReadOptions): how many, and the first one's sample number.
+  std::int32_t gap_count = 0;
+  std::int32_t first_gap = 0;
+};
+
+struct ReadOptions {
+  // A field of asterisks, a value that did not fit when it was written, reads as a NaN sample
+  // (a gap) instead of being refused.
+  bool asterisks_as_gaps = false;
 };
 
 // Why a file cannot be read, and where: line and column from 1 (line 0: the file as a whole),
@@ -41,11 +50,13 @@ struct ReadRefusal {
 
 // Reads the named file into contents. On a refusal, contents holds what was read before it.
 // contents is large (some 480 kB): keep it in static or allocated storage.
-ReadRefusal read_signal_file(std::string_view path, SignalFileContents& contents);
+ReadRefusal read_signal_file(std::string_view path, SignalFileContents& contents, ReadOptions options = {});
 // The same from a stream open for reading (standard input, say), which stays open; name is
 // what a refusal calls it.
-ReadRefusal read_signal_file(std::FILE* stream, std::string_view name, SignalFileContents& contents);
+ReadRefusal read_signal_file(std::FILE* stream, std::string_view name, SignalFileContents& contents,
+                             ReadOptions options = {});
 // The same from the text of a whole file in memory.
-ReadRefusal read_signal_text(std::string_view text, std::string_view name, SignalFileContents& contents);
+ReadRefusal read_signal_text(std::string_view text, std::string_view name, SignalFileContents& contents,
+                             ReadOptions options = {});
 
 }  // namespace signal_file

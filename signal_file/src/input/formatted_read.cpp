@@ -134,7 +134,7 @@ FormatFault real_input_fault(const ParsedFormat& format) {
   return {};
 }
 
-InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items) {
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items, AsteriskGaps* gaps) {
   using Step = FormatStep::Kind;
   FormatWalker walker(format);
   RecordCursor cursor(records);
@@ -165,9 +165,16 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
             }
           }
           const RealInput input = bits ? read_bits_field(field, bits_edit) : read_real_field(field, edit);
-          if (input.kind == RealInput::Kind::asterisks) return field_fault(Fault::asterisks, next + 1, cursor, field);
+          if (input.kind == RealInput::Kind::asterisks && gaps == nullptr) {
+            return field_fault(Fault::asterisks, next + 1, cursor, field);
+          }
           if (input.kind == RealInput::Kind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
-          items[next++] = input.value;
+          if (input.kind == RealInput::Kind::asterisks) {
+            if (gaps->count++ == 0) gaps->first = next + 1;
+            items[next++] = std::numeric_limits<float>::quiet_NaN();
+          } else {
+            items[next++] = input.value;
+          }
           cursor.advance(edit.width);
         }
         break;

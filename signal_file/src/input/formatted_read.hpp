@@ -42,12 +42,20 @@ struct InputFault {
   explicit operator bool() const { return kind != Kind::none; }
 };
 
+// Fields of asterisks read as NaN: how many, and the first one's item (from 1).
+struct AsteriskGaps {
+  std::size_t count = 0;
+  std::size_t first = 0;
+};
+
 // Reads one value into each of the items from the records, starting with the reader's next
 // record; the first fault stops it. Precondition: real_input_fault(format) finds none.
 // Records are read only as fields need them, so a final slash does not ask for one more. The
 // walk is bounded as a write's is, on the same count of edits, so that whatever a write may
 // make reads back; from the second reversion on, a read that would pass the bound is refused
 // at once, as each cycle left costs what the one before it cost.
-InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items);
+// With gaps, a field of asterisks is a NaN counted there instead of a fault.
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items,
+                      AsteriskGaps* gaps = nullptr);
 
 }  // namespace signal_file::detail

@@ -61,14 +61,16 @@ bool header_count(std::string_view record, std::int32_t& count) {
 
 class Reading {
  public:
-  Reading(RecordReader& records, std::string_view name, SignalFileContents& contents)
-      : records_(records), contents_(contents) {
+  Reading(RecordReader& records, std::string_view name, SignalFileContents& contents, ReadOptions options)
+      : records_(records), contents_(contents), options_(options) {
     refusal_.file = name;
   }
 
   ReadRefusal run() {
     contents_.comment_count = 0;
     contents_.sample_count = 0;
+    contents_.gap_count = 0;
+    contents_.first_gap = 0;
     std::string_view record;
     if (!next(record, "a title line was expected, but the file is empty")) return refusal_;
     contents_.title.assign(record);
@@ -156,7 +158,11 @@ class Reading {
   void read_samples() {
     if (contents_.sample_count <= 0) return;
     const auto count = static_cast<std::size_t>(contents_.sample_count);
-    const InputFault fault = detail::read_reals(format_, records_, contents_.samples.all().first(count));
+    detail::AsteriskGaps gaps;
+    const InputFault fault = detail::read_reals(format_, records_, contents_.samples.all().first(count),
+                                                options_.asterisks_as_gaps ? &gaps : nullptr);
+    contents_.gap_count = static_cast<std::int32_t>(gaps.count);
+    contents_.first_gap = static_cast<std::int32_t>(gaps.first);
     if (!fault) return;
     const auto sample = static_cast<std::int32_t>(fault.item);
     Sentence& reason = refuse(fault.line, fault.column, sample);
@@ -195,29 +201,33 @@ class Reading {
 
   RecordReader& records_;
   SignalFileContents& contents_;
+  ReadOptions options_;
   ReadRefusal refusal_;
   detail::ParsedFormat format_;
   std::int32_t header_line_ = 0;
 };
 
-ReadRefusal read_records(RecordReader& records, std::string_view name, SignalFileContents& contents) {
-  const auto reading = std::make_unique<Reading>(records, name, contents);
+ReadRefusal read_records(RecordReader& records, std::string_view name, SignalFileContents& contents,
+                         ReadOptions options) {
+  const auto reading = std::make_unique<Reading>(records, name, contents, options);
   return reading->run();
 }
 
 }  // namespace
 
-ReadRefusal read_signal_file(std::FILE* stream, std::string_view name, SignalFileContents& contents) {
+ReadRefusal read_signal_file(std::FILE* stream, std::string_view name, SignalFileContents& contents,
+                             ReadOptions options) {
   const auto records = std::make_unique<RecordReader>(stream);
-  return read_records(*records, name, contents);
+  return read_records(*records, name, contents, options);
 }
 
-ReadRefusal read_signal_text(std::string_view text, std::string_view name, SignalFileContents& contents) {
+ReadRefusal read_signal_text(std::string_view text, std::string_view name, SignalFileContents& contents,
+                             ReadOptions options) {
   const auto records = std::make_unique<RecordReader>(text);
-  return read_records(*records, name, contents);
+  return read_records(*records, name, contents, options);
 }
 
-ReadRefusal read_signal_file(std::string_view path, SignalFileContents& contents) {
+ReadRefusal read_signal_file(std::string_view path, SignalFileContents& contents, ReadOptions options) {
   const std::string path_text(path);
   std::FILE* const stream = std::fopen(path_text.c_str(), "rb");
   if (stream == nullptr) {
@@ -226,7 +236,7 @@ ReadRefusal read_signal_file(std::string_view path, SignalFileContents& contents
     refusal.reason << "the file cannot be opened: " << std::strerror(errno);
     return refusal;
   }
-  ReadRefusal refusal = read_signal_file(stream, path, contents);
+  ReadRefusal refusal = read_signal_file(stream, path, contents, options);
   std::fclose(stream);
   return refusal;
 }
