@@ -36,7 +36,12 @@ const std::string example_info =
     "minimum: -1.25\n"
     "maximum: 7\n"
     "mean: 3.175\n"
-    "RMS: 3.96941\n";
+    "RMS: 3.96941\n"
+    "standard deviation: 2.38236\n"
+    "peak-to-peak: 8.25\n"
+    "crest factor: 1.76348\n"
+    "minimum at: sample 10, 13.5 s\n"
+    "maximum at: sample 5, 6 s\n";
 
 const std::string example_csv =
     "time,value\n0,1\n1.5,2.5\n3,4\n4.5,5.5\n6,7\n7.5,5.5\n9,4\n10.5,2.5\n12,1\n13.5,-1.25\n";
@@ -53,7 +58,8 @@ TEST(SignalView, InfoShowsABlockPerFile) {
   EXPECT_EQ(run.standard_output,
             example_info +
                 "\nfile: flat.dat\ntitle: flat\nsamples: 3\nsampling interval: 0 s\nduration: 0 s\n"
-                "minimum: 0\nmaximum: 0\nmean: 0\nRMS: 0\n");
+                "minimum: 0\nmaximum: 0\nmean: 0\nRMS: 0\nstandard deviation: 0\npeak-to-peak: 0\n"
+                "crest factor: none, as the RMS is 0\nminimum at: sample 1, 0 s\nmaximum at: sample 1, 0 s\n");
   EXPECT_EQ(run.standard_error, "");
 }
 
@@ -112,9 +118,39 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
       {{}, "signal_view: A subcommand is required; see signal_view --help.\n"},
       {{"info"}, "signal_view: FILE is required; see signal_view --help.\n"},
       {{"csv", "sig1.dat", "flat.dat"},
-       "signal_view: The following argument was not expected: flat.dat; see signal_view --help.\n"},
+       "signal_view: the files sig1.dat and flat.dat cannot share a table: sig1.dat has 10 samples 1.5 s apart from "
+       "0 s, flat.dat 3 samples 0 s apart from 0 s.\n"},
       {{"plot", "sig1.dat", "--width", "3"},
-       "signal_view: The following argument was not expected: --width; see signal_view --help.\n"},
+       "signal_view: the width 3 is refused: a whole number of pixels from 240 to 16384 was expected.\n"},
+      {{"plot", "sig1.dat", "--height", "100"},
+       "signal_view: the height 100 is refused: a whole number of pixels from 169 to 16384 was expected for these "
+       "panels.\n"},
+      {{"plot", "sig1.dat", "--ylim", "2", "1"},
+       "signal_view: the limits 2 1 of --ylim are refused: two finite numbers, the lower first, were expected.\n"},
+      {{"plot", "sig1.dat", "-o", "p.pdf"},
+       "signal_view: the output p.pdf is refused: its name must end in .svg, .png or .csv, which say what it "
+       "holds.\n"},
+      {{"spectrum", "sig1.dat", "-o", "picture"},
+       "signal_view: the output picture is refused: its name must end in .svg, .png or .csv, which say what it "
+       "holds.\n"},
+      {{"info", "sig1.dat", "--from", "6", "--to", "3"}, "signal_view: --from 6 lies after --to 3.\n"},
+      {{"csv", "sig1.dat", "--samples", "--from", "1.5"},
+       "signal_view: --from 1.5 is not a sample number: --samples asks for whole numbers.\n"},
+      {{"csv", "sig1.dat", "--from", "20"},
+       "signal_view: sig1.dat: no sample lies in the range --from 20 (seconds); its samples run from 0 s to 13.5 "
+       "s.\n"},
+      {{"plot", "sig1.dat", "--samples", "--to", "0", "-o", "p.svg"},
+       "signal_view: sig1.dat: no sample lies in the range --to 0 (sample numbers); its samples run from 1 to "
+       "10.\n"},
+      {{"spectrum", "flat.dat"},
+       "signal_view: flat.dat: the sampling interval 0 s gives no frequencies: a spectrum needs an interval above "
+       "0.\n"},
+      {{"spectrum", "sig1.dat", "--samples", "--from", "10"},
+       "signal_view: sig1.dat: 1 sample is too few for a spectrum, which needs 2.\n"},
+      {{"spectrum", "sig1.dat", "--segment", "1"},
+       "signal_view: the segment length 1 is refused: a segment needs at least 2 samples.\n"},
+      {{"spectrum", "sig1.dat", "--window", "flattop"},
+       "signal_view: the window flattop is refused: hann or rectangular was expected.\n"},
   };
   FileMap before = inputs;
   before["bad.dat"] = "title\n         2(f9.3)\n";

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "signal_file/read_signal_file.hpp"
+#include "signal.hpp"
+#include "time_range.hpp"
 
 namespace signal_view {
 
@@ -12,7 +13,9 @@ namespace signal_view {
 std::string_view trimmed(std::string_view text);
 
 // Lines "name: value": file, title, each comment, samples, sampling interval, duration (the
-// samples times the interval), then minimum, maximum, mean and RMS of the finite samples.
-std::string info_report(std::string_view name, const signal_file::SignalFileContents& contents);
+// samples times the interval), the range where one was asked for, the gaps, then minimum,
+// maximum, mean, RMS, standard deviation, peak-to-peak, crest factor and where the minimum and
+// maximum are, of the finite samples.
+std::string info_report(const Signal& signal, const TimeRange& range);
 
 }  // namespace signal_view

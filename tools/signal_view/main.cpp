@@ -1,26 +1,23 @@
-// signal_view: shows signal files as text (info), as a table (csv) or as a picture (plot).
+// signal_view: shows signal files as text (info), as a table (csv), as a picture (plot) or as
+// the picture of their spectra (spectrum).
 
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "csv_table.hpp"
-#include "info_report.hpp"
+#include "commands.hpp"
 #include "output_target.hpp"
 #include "printable_text.hpp"
 #include "signal_file/run_control.hpp"
-#include "signal_source.hpp"
-#include "svg_plot.hpp"
 
 namespace {
 
+using namespace signal_view;
 using signal_file::ExitStatus;
-using signal_file::SignalFileContents;
 
 // One line on standard error, and the status of the programs' table: 1 for a refused argument or
 // an input that cannot be read, 2 for an output that cannot be written.
@@ -39,39 +36,27 @@ int show(const CLI::App& app, const CLI::Error& call) {
   return status;
 }
 
-// Everything is made in memory first, so that a file that cannot be read leaves no output.
-struct Outcome {
-  std::string text;
-  std::string failure;
-};
-
-Outcome info(const std::vector<std::string>& files, SignalFileContents& contents) {
-  Outcome outcome;
-  for (const std::string& file : files) {
-    if (outcome.failure = signal_view::read_signal(file, contents); !outcome.failure.empty()) return outcome;
-    outcome.text += (outcome.text.empty() ? "" : "\n") + signal_view::info_report(file, contents);
-  }
-  return outcome;
+void add_common(CLI::App& command, CommonRequest& request, std::string_view files_help) {
+  command.add_option("FILE", request.files, std::string(files_help))->required();
+  command.add_option("--from", request.range.from,
+                     "Where the range begins: a time in seconds, or with --samples a sample number");
+  command.add_option("--to", request.range.to, "Where it ends, included");
+  command.add_flag("--samples", request.range.in_samples, "--from and --to are sample numbers, from 1");
 }
 
-Outcome csv(const std::string& file, SignalFileContents& contents) {
-  Outcome outcome;
-  if (outcome.failure = signal_view::read_signal(file, contents); outcome.failure.empty()) {
-    outcome.text = signal_view::csv_table(contents);
-  }
-  return outcome;
+void add_output(CLI::App& command, std::string& output, std::string_view help) {
+  command.add_option("-o,--output", output, std::string(help));
 }
 
-Outcome plot(const std::vector<std::string>& files, SignalFileContents& contents) {
-  Outcome outcome;
-  signal_view::SvgPlot picture;
-  for (const std::string& file : files) {
-    if (outcome.failure = signal_view::read_signal(file, contents); !outcome.failure.empty()) return outcome;
-    picture.add_panel(file, contents);
-  }
-  outcome.text = picture.document();
-  return outcome;
+void add_picture(CLI::App& command, PictureRequest& picture, std::string_view limits_help) {
+  command.add_option("--width", picture.width, "The picture's width in pixels (default 960)");
+  command.add_option("--height", picture.height, "The picture's height in pixels (default: 240 for each plot area)");
+  command.add_option("--ylim", picture.vertical_limits, std::string(limits_help))->expected(2)->allow_extra_args(false);
 }
+
+constexpr std::string_view picture_output_help =
+    "Where the picture goes: a name ending in .svg, .png or .csv (the figures as a table); - (the default) for SVG "
+    "on standard output";
 
 }  // namespace
 
@@ -80,27 +65,48 @@ int main(int argc, char** argv) {
   // standard output beyond the file size limit.
   signal_file::start_run("signal_view");
   ::signal(SIGXFSZ, SIG_IGN);
-  CLI::App app("Shows signal files: their figures, their samples as a table, or a picture of them.", "signal_view");
+  CLI::App app("Shows signal files: their figures, their samples as a table, a picture of them or of their spectra.",
+               "signal_view");
   app.set_version_flag("--version", std::string("signal_view ") + SIGNAL_VIEW_VERSION);
   app.require_subcommand(1);
 
-  std::vector<std::string> info_files;
-  CLI::App* info_command = app.add_subcommand("info",
-                                              "Title, comments, sample count, sampling interval, duration, "
-                                              "minimum, maximum, mean and RMS, a block per file.");
-  info_command->add_option("FILE", info_files, "Signal files; - for standard input")->required();
+  InfoRequest info;
+  CLI::App* info_app = app.add_subcommand(
+      "info",
+      "Title, comments, sample count, sampling interval, duration, minimum, maximum, mean, RMS, standard deviation, "
+      "peak-to-peak, crest factor and where the minimum and maximum are, a block per file.");
+  add_common(*info_app, info.common, "Signal files; - for standard input");
+  info_app->add_flag("--json", info.json, "Every figure as JSON: an array with an object per file");
 
-  std::string csv_file;
+  CommonRequest csv;
   std::string csv_output = "-";
-  CLI::App* csv_command = app.add_subcommand("csv", "The samples as time,value rows after a header row.");
-  csv_command->add_option("FILE", csv_file, "A signal file; - for standard input")->required();
-  csv_command->add_option("-o,--output", csv_output, "Where the table goes; - (the default) for standard output");
+  CLI::App* csv_app = app.add_subcommand(
+      "csv",
+      "The samples as rows of time and a value per file, after a header row; the files' intervals and counts "
+      "must agree.");
+  add_common(*csv_app, csv, "Signal files; - for standard input");
+  add_output(*csv_app, csv_output, "Where the table goes; - (the default) for standard output");
 
-  std::vector<std::string> plot_files;
-  std::string plot_output = "-";
-  CLI::App* plot_command = app.add_subcommand("plot", "A picture of the signals as an SVG document, a panel per file.");
-  plot_command->add_option("FILE", plot_files, "Signal files; - for standard input")->required();
-  plot_command->add_option("-o,--output", plot_output, "Where the picture goes; - (the default) for standard output");
+  PlotRequest plot;
+  CLI::App* plot_app =
+      app.add_subcommand("plot", "A picture of the signals, a panel per file, or one panel for all with --overlay.");
+  add_common(*plot_app, plot.common, "Signal files; - for standard input");
+  add_output(*plot_app, plot.output, picture_output_help);
+  add_picture(*plot_app, plot.picture, "The amplitude axis from LOW to HIGH");
+  plot_app->add_flag("--overlay", plot.overlay, "All signals in one panel, with a legend");
+
+  SpectrumRequest spectrum;
+  CLI::App* spectrum_app = app.add_subcommand(
+      "spectrum",
+      "The one-sided power spectral density of each signal by Welch's method, in unit^2/Hz: a panel per file with "
+      "a logarithmic frequency axis and the density in dB, or a table of frequency,density.");
+  add_common(*spectrum_app, spectrum.common, "Signal files; - for standard input");
+  add_output(*spectrum_app, spectrum.output, picture_output_help);
+  add_picture(*spectrum_app, spectrum.picture, "The density axis from LOW to HIGH dB");
+  spectrum_app->add_option("--segment", spectrum.segment_length,
+                           "Samples per segment (default 1024, or all of them where they are fewer)");
+  spectrum_app->add_option("--window", spectrum.window,
+                           "The window of each segment: hann (the default) or rectangular");
 
   try {
     app.parse(argc, argv);
@@ -114,22 +120,25 @@ int main(int argc, char** argv) {
     return fail(signal_view::printable(e.what()) + "; see signal_view --help.");
   }
 
-  const auto contents = std::make_unique<SignalFileContents>();
   Outcome outcome;
   std::string target = "-";
   std::vector<std::string> inputs;
-  if (*info_command) {
-    outcome = info(info_files, *contents);
-  } else if (*csv_command) {
-    outcome = csv(csv_file, *contents);
+  if (*info_app) {
+    outcome = info_command(info);
+  } else if (*csv_app) {
+    outcome = csv_command(csv);
     target = csv_output;
-    inputs = {csv_file};
+    inputs = csv.files;
+  } else if (*plot_app) {
+    outcome = plot_command(plot);
+    target = plot.output;
+    inputs = plot.common.files;
   } else {
-    outcome = plot(plot_files, *contents);
-    target = plot_output;
-    inputs = plot_files;
+    outcome = spectrum_command(spectrum);
+    target = spectrum.output;
+    inputs = spectrum.common.files;
   }
-  if (!outcome.failure.empty()) return fail(outcome.failure);
+  if (!outcome.failure.empty()) return fail(outcome.failure, static_cast<ExitStatus>(outcome.status));
   if (const std::string refusal = signal_view::output_overwrites_input(target, inputs); !refusal.empty()) {
     return fail(refusal);
   }

@@ -1,29 +1,21 @@
 #pragma once
 // A picture of signals as one self-contained SVG document: a panel per signal with its title,
-// comment lines and min/max/RMS as text, a time axis (sample numbers where the interval is 0)
-// and an amplitude axis with tick labels, and the trace, drawn for a signal longer than the
-// plot is wide as the band between the least and greatest sample of each pixel column.
+// comment lines and min/max/RMS as text, or one panel for all of them overlaid, each trace in
+// its colour and named in a legend; a time axis (sample numbers where an interval is 0) and an
+// amplitude axis with tick labels; each trace drawn, for a signal longer than the plot is wide,
+// as the band between the least and greatest sample of each pixel column.
 
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "signal_file/read_signal_file.hpp"
+#include "picture_settings.hpp"
+#include "signal.hpp"
 
 namespace signal_view {
 
-inline constexpr std::string_view trace_colour = "#1f5fbf";
+// The panels' comment (or legend) line counts, for picture_settings.
+std::vector<std::int32_t> plot_panel_lines(const std::vector<Signal>& signals, bool overlay);
 
-class SvgPlot {
- public:
-  // Adds the panel of one signal below those added before; name is the file's.
-  void add_panel(std::string_view name, const signal_file::SignalFileContents& contents);
-  // The whole document.
-  std::string document() const;
-
- private:
-  std::string panels_;
-  std::string titles_;
-  double height_ = 0;
-};
+std::string plot_picture(const std::vector<Signal>& signals, const PictureSettings& settings, bool overlay);
 
 }  // namespace signal_view

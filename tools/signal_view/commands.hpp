@@ -1,0 +1,52 @@
+#pragma once
+// What each command of signal_view makes, in memory first, so that a file that cannot be read
+// or an argument that is refused leaves no output.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture_settings.hpp"
+#include "time_range.hpp"
+#include "welch_spectrum.hpp"
+
+namespace signal_view {
+
+struct Outcome {
+  std::string text;     // the output's bytes
+  std::string failure;  // the message of a refusal; "" when the output was made
+  int status = 0;       // of a refusal: 1 for an argument or a file, 2 for an output that cannot be made
+};
+
+struct CommonRequest {
+  std::vector<std::string> files;
+  TimeRange range;
+};
+
+struct InfoRequest {
+  CommonRequest common;
+  bool json = false;
+};
+
+struct PlotRequest {
+  CommonRequest common;
+  std::string output = "-";
+  PictureRequest picture;
+  bool overlay = false;
+};
+
+struct SpectrumRequest {
+  CommonRequest common;
+  std::string output = "-";
+  PictureRequest picture;
+  std::optional<std::size_t> segment_length;
+  std::string window = "hann";  // or "rectangular"
+};
+
+Outcome info_command(const InfoRequest& request);
+Outcome csv_command(const CommonRequest& request);
+Outcome plot_command(const PlotRequest& request);
+Outcome spectrum_command(const SpectrumRequest& request);
+
+}  // namespace signal_view
