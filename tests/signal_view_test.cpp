@@ -7,9 +7,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,10 @@ const std::string example_info =
 const std::string example_csv =
     "time,value\n0,1\n1.5,2.5\n3,4\n4.5,5.5\n6,7\n7.5,5.5\n9,4\n10.5,2.5\n12,1\n13.5,-1.25\n";
 
-const FileMap inputs = {{"sig1.dat", example_file}, {"flat.dat", flat_file}};
+// Samples 2 and 4 did not fit their fields.
+const std::string gaps_file = "gaps\n         5(5f5.1)                   0.150\n  1.0*****  3.0*****  5.0\n";
+
+const FileMap inputs = {{"sig1.dat", example_file}, {"flat.dat", flat_file}, {"gaps.dat", gaps_file}};
 
 program_harness::ProgramRun view(const std::vector<std::string>& arguments, std::string_view input = "") {
   return run_program(PROGRAM_PATH, arguments, input, {.files = inputs});
@@ -83,6 +89,124 @@ TEST(SignalView, CsvWritesTimeAndValueRows) {
   EXPECT_EQ(to_file.files, expected);
 }
 
+// Each time is (i - 1) * dt exact in decimal, dt as the header records it: no float noise, no -0.
+TEST(SignalView, CsvTimesAreExactDecimals) {
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"0.150", "time,value\n0,1\n0.15,2\n0.3,3\n0.45,4\n"},
+      {"39.999", "time,value\n0,1\n39.999,2\n79.998,3\n119.997,4\n"},
+      {"-0.050", "time,value\n0,1\n-0.05,2\n-0.1,3\n-0.15,4\n"},
+      {"1.0e-4", "time,value\n0,1\n0.0001,2\n0.0002,3\n0.0003,4\n"},  // not written by the programs
+  };
+  for (const auto& [interval, table] : cases) {
+    const std::string file = "t\n         4(4f9.3)" + std::string(13, ' ') + std::string(10 - interval.size(), ' ') +
+                             std::string(interval) + "\n    1.000    2.000    3.000    4.000\n";
+    const auto run = run_program(PROGRAM_PATH, {"csv", "t.dat"}, "", {.files = {{"t.dat", file}}});
+    EXPECT_EQ(run.standard_output, table) << interval << run.standard_error;
+  }
+  const std::string long_file = [] {
+    std::string text = "long\n    120000(8f9.3)                  0.001\n";
+    for (int i = 0; i < 120'000; ++i) text += i % 8 == 7 ? "    1.000\n" : "    1.000";
+    return text;
+  }();
+  const auto last = run_program(PROGRAM_PATH, {"csv", "l.dat", "--samples", "--from", "119999"}, "",
+                                {.files = {{"l.dat", long_file}}});
+  EXPECT_EQ(last.standard_output, "time,value\n119.998,1\n119.999,1\n");
+}
+
+TEST(SignalView, CsvOfSeveralFilesHasAColumnEach) {
+  const std::string other =
+      "other\n        10(10f5.1)                 1.500\n" + std::string(10 * 5 - 3, ' ') + "9.5\n";
+  const auto run = run_program(PROGRAM_PATH, {"csv", "sig1.dat", "a,b.dat", "--samples", "--from", "9"}, "",
+                               {.files = {{"sig1.dat", example_file}, {"a,b.dat", other}}});
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.standard_output, "time,sig1.dat,\"a,b.dat\"\n12,1,0\n13.5,-1.25,9.5\n");
+}
+
+// --from and --to pick the samples from one time to another, both included, or with --samples
+// from one sample number to another; the figures are of those samples, numbered as in the file.
+TEST(SignalView, ARangeCutsEveryCommand) {
+  const auto csv = view({"csv", "sig1.dat", "--from", "3", "--to", "6.1"});
+  EXPECT_EQ(csv.standard_output, "time,value\n3,4\n4.5,5.5\n6,7\n");
+  EXPECT_EQ(view({"csv", "sig1.dat", "--samples", "--from", "3", "--to", "5"}).standard_output, csv.standard_output);
+  const auto info = view({"info", "sig1.dat", "--from", "3", "--to", "6"});
+  for (const std::string_view line : {"samples: 3\n", "range: samples 3 to 5, 3 s to 6 s\n", "minimum: 4\n",
+                                      "minimum at: sample 3, 3 s\n", "maximum at: sample 5, 6 s\n"}) {
+    EXPECT_NE(info.standard_output.find(line), std::string::npos) << line << info.standard_output;
+  }
+  const auto plot = view({"plot", "sig1.dat", "--to", "6"});
+  EXPECT_NE(plot.standard_output.find(">min 1, max 7, RMS 4.52769</text>"), std::string::npos);
+  const auto spectrum = view({"spectrum", "sig1.dat", "--samples", "--to", "4", "-o", "s.csv"});
+  EXPECT_EQ(spectrum.exit_status, 0) << spectrum.standard_error;
+  EXPECT_TRUE(spectrum.files.at("s.csv").starts_with("frequency,density\n0,")) << spectrum.files.at("s.csv");
+  EXPECT_EQ(std::count(spectrum.files.at("s.csv").begin(), spectrum.files.at("s.csv").end(), '\n'), 4);
+}
+
+// Fields of asterisks read as gaps, warned of once per file; info counts them, csv shows NaN,
+// a plot leaves them out, and the spectrum refuses, naming the first.
+TEST(SignalView, AsteriskFieldsAreGaps) {
+  const std::string warning =
+      "signal_view: gaps.dat: 2 samples are fields of asterisks, read as gaps, the first of them sample 2.\n";
+  const auto info = view({"info", "gaps.dat"});
+  EXPECT_EQ(info.exit_status, 0);
+  EXPECT_EQ(info.standard_error, warning);
+  for (const std::string_view line : {"gaps: 2 fields of asterisks in the file, the first sample 2\n",
+                                      "not finite: 2 samples, left out below\n", "mean: 3\n"}) {
+    EXPECT_NE(info.standard_output.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(view({"csv", "gaps.dat"}).standard_output, "time,value\n0,1\n0.15,NaN\n0.3,3\n0.45,NaN\n0.6,5\n");
+  const auto plot = view({"plot", "gaps.dat"});
+  EXPECT_EQ(plot.exit_status, 0);
+  EXPECT_EQ(plot.standard_error, warning);
+  EXPECT_NE(plot.standard_output.find(">min 1, max 5, RMS 3.41565</text>"), std::string::npos);
+  const auto spectrum = view({"spectrum", "gaps.dat", "--samples", "--from", "3"});
+  EXPECT_EQ(spectrum.exit_status, 1);
+  EXPECT_EQ(spectrum.standard_error,
+            warning +
+                "signal_view: gaps.dat: sample 4 is a gap (a field of asterisks), and a spectrum needs every sample: "
+                "--from and --to can leave it out.\n");
+  EXPECT_EQ(spectrum.standard_output, "");
+  EXPECT_EQ(view({"spectrum", "gaps.dat", "--samples", "--to", "1"}).exit_status, 1);
+}
+
+// The figures of info --json are those of the text, at full precision; what the samples do not
+// give is null. (tests/signal_view_json_schema_test.py checks every key's type.)
+TEST(SignalView, InfoJsonGivesEveryFigure) {
+  const auto run = view({"info", "--json", "sig1.dat", "flat.dat"});
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  const nlohmann::json json = nlohmann::json::parse(run.standard_output);
+  ASSERT_EQ(json.size(), 2u);
+  const nlohmann::json& example = json[0];
+  EXPECT_EQ(example["file"], "sig1.dat");
+  EXPECT_EQ(example["title"], "Test signal");
+  EXPECT_EQ(example["comments"], nlohmann::json::array({"% example signal"}));
+  EXPECT_EQ(example["samples"], 10);
+  EXPECT_EQ(example["sampling_interval"], 1.5);
+  EXPECT_EQ(example["duration"], 15.0);
+  EXPECT_EQ(example["minimum"], -1.25);
+  EXPECT_EQ(example["maximum"], 7.0);
+  EXPECT_EQ(example["minimum_sample"], 10);
+  EXPECT_EQ(example["minimum_time"], 13.5);
+  EXPECT_EQ(example["maximum_sample"], 5);
+  EXPECT_EQ(example["maximum_time"], 6.0);
+  EXPECT_DOUBLE_EQ(example["mean"].get<double>(), 3.175);
+  EXPECT_DOUBLE_EQ(example["rms"].get<double>(), std::sqrt(157.5625 / 10));
+  EXPECT_DOUBLE_EQ(example["standard_deviation"].get<double>(), std::sqrt(157.5625 / 10 - 3.175 * 3.175));
+  EXPECT_EQ(example["peak_to_peak"], 8.25);
+  EXPECT_DOUBLE_EQ(example["crest_factor"].get<double>(), 7 / std::sqrt(157.5625 / 10));
+  EXPECT_EQ(example["gaps"], 0);
+  EXPECT_TRUE(example["first_gap"].is_null());
+  EXPECT_TRUE(json[1]["crest_factor"].is_null());
+  EXPECT_EQ(json[1]["rms"], 0.0);
+
+  const auto empty = run_program(PROGRAM_PATH, {"info", "--json", "e.dat"}, "",
+                                 {.files = {{"e.dat", "none\n         0(8f9.3)                   0.100\n"}}});
+  const nlohmann::json none = nlohmann::json::parse(empty.standard_output)[0];
+  EXPECT_EQ(none["samples"], 0);
+  for (const char* key : {"minimum", "maximum", "mean", "rms", "minimum_sample", "start_time"}) {
+    EXPECT_TRUE(none[key].is_null()) << key;
+  }
+}
+
 // The texts of the picture are text a reader or a search finds, not outlines.
 TEST(SignalView, PlotWritesOnePanelPerFileWithItsTexts) {
   const auto run = view({"plot", "sig1.dat", "flat.dat", "-o", "both.svg"});
@@ -97,6 +221,32 @@ TEST(SignalView, PlotWritesOnePanelPerFileWithItsTexts) {
   }
   EXPECT_EQ(run.files.size(), inputs.size() + 1);  // no temporary is left
   EXPECT_EQ(view({"plot", "sig1.dat"}).standard_output.substr(0, 5), "<?xml");
+}
+
+// The extension of the output says what a picture command writes, in either case.
+TEST(SignalView, TheOutputsExtensionSaysWhatIsWritten) {
+  const auto run = view({"plot", "sig1.dat", "-o", "p.PNG"});
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_TRUE(run.files.at("p.PNG").starts_with("\x89PNG\r\n\x1a\n"));
+  EXPECT_TRUE(view({"spectrum", "sig1.dat", "-o", "s.png"}).files.at("s.png").starts_with("\x89PNG"));
+  EXPECT_TRUE(view({"spectrum", "sig1.dat", "-o", "s.svg"}).files.at("s.svg").starts_with("<?xml"));
+  EXPECT_EQ(view({"plot", "sig1.dat", "-o", "p.csv"}).files.at("p.csv"), example_csv);
+  EXPECT_EQ(view({"csv", "sig1.dat", "-o", "table.txt"}).files.at("table.txt"), example_csv);
+}
+
+TEST(SignalView, OverlayDrawsOnePanelWithALegend) {
+  const auto run = view({"plot", "--overlay", "sig1.dat", "gaps.dat", "--width", "800", "--height", "400"});
+  EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::string& svg = run.standard_output;
+  EXPECT_NE(svg.find("width=\"800.0\" height=\"400.0\""), std::string::npos);
+  for (const std::string_view colour : {"stroke=\"#1f5fbf\"", "stroke=\"#d62728\""}) {
+    EXPECT_NE(svg.find(colour), std::string::npos) << colour;
+  }
+  for (const std::string_view text : {">sig1.dat: Test signal</text>", ">gaps.dat: gaps</text>",
+                                      ">min -1.25, max 7, RMS 3.96941</text>", ">min 1, max 5, RMS 3.41565</text>"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(svg.find("<g>", svg.find("<g>") + 1), std::string::npos) << "one panel";
 }
 
 struct Refusal {

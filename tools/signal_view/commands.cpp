@@ -62,7 +62,8 @@ std::string spectrum_refusal(const Signal& signal) {
   for (std::size_t i = 0; i < signal.samples.size(); ++i) {
     if (std::isfinite(signal.samples[i])) continue;
     const std::int64_t number = signal.number(i);
-    const std::string what = number == signal.first_gap ? "is a gap (a field of asterisks)"
+    const bool gap = std::isnan(signal.samples[i]) && (number == signal.first_gap || signal.only_gaps_are_nan);
+    const std::string what = gap                             ? "is a gap (a field of asterisks)"
                              : std::isnan(signal.samples[i]) ? "is NaN"
                                                              : "is infinite";
     return signal.name + ": sample " + std::to_string(number) + " " + what +

@@ -22,7 +22,7 @@ struct PictureSettings {
 
 struct PictureRequest {
   std::optional<double> width;
-  std::optional<double> height;        // of the whole picture
+  std::optional<double> height;         // of the whole picture
   std::vector<double> vertical_limits;  // empty, or low and high
 };
 

@@ -20,10 +20,10 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
 PngPicture png_of_svg(std::string_view svg) {
   PngPicture picture;
   GError* error = nullptr;
-  RsvgHandle* const handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+  RsvgHandle* const handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
   if (handle == nullptr) {
-    picture.failure = std::string("the picture could not be rasterised: ") + (error ? error->message : "no reason given");
+    picture.failure =
+        std::string("the picture could not be rasterised: ") + (error ? error->message : "no reason given");
     if (error) g_error_free(error);
     return picture;
   }
@@ -45,7 +45,8 @@ PngPicture png_of_svg(std::string_view svg) {
   const RsvgRectangle viewport{0, 0, width, height};
   const bool rendered = rsvg_handle_render_document(handle, context, &viewport, &error) != 0;
   if (!rendered) {
-    picture.failure = std::string("the picture could not be rasterised: ") + (error ? error->message : "no reason given");
+    picture.failure =
+        std::string("the picture could not be rasterised: ") + (error ? error->message : "no reason given");
     if (error) g_error_free(error);
   } else if (cairo_surface_write_to_png_stream(surface, append_bytes, &picture.bytes) != CAIRO_STATUS_SUCCESS) {
     picture.failure = "the picture could not be encoded as PNG.";

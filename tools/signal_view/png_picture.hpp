@@ -7,8 +7,8 @@
 namespace signal_view {
 
 struct PngPicture {
-  std::string bytes;    // the PNG file
-  std::string failure;  // why it could not be made; "" when it was
+  std::string bytes;       // the PNG file
+  std::string failure;     // why it could not be made; "" when it was
   bool too_large = false;  // the failure: more than greatest_picture_side pixels either way
 };
 

@@ -19,6 +19,7 @@ struct Signal {
   std::vector<float> samples;     // a gap (a field of asterisks) is NaN
   std::int64_t gap_count = 0;     // of the whole file
   std::int64_t first_gap = 0;     // its sample number; 0: none
+  bool only_gaps_are_nan = true;  // no sample of the file is NaN but its gaps
 
   // Sample samples[i]'s number in the file and its time, (number - 1) * dt.
   std::int64_t number(std::size_t i) const { return first_number + static_cast<std::int64_t>(i); }

@@ -1,5 +1,7 @@
 #include "signal_source.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -36,6 +38,8 @@ SignalReading read_signal(std::string_view name) {
   signal.samples.assign(samples.begin(), samples.end());
   signal.gap_count = contents->gap_count;
   signal.first_gap = contents->first_gap;
+  signal.only_gaps_are_nan =
+      std::count_if(samples.begin(), samples.end(), [](float x) { return std::isnan(x); }) == signal.gap_count;
   if (signal.gap_count > 0) {
     reading.warning = printable(name) + ": " + std::to_string(signal.gap_count) +
                       (signal.gap_count == 1 ? " sample is a field" : " samples are fields") +

@@ -61,9 +61,9 @@ std::string axes(const PanelLayout& layout, const PictureSize& size, const std::
 std::string plot_area_clip(const PanelLayout& layout, const PictureSize& size, std::size_t n) {
   // Half the trace's stroke beyond the frame, so that a trace along an edge shows whole.
   constexpr double margin = 2;
-  return "<clipPath id=\"plot-area-" + std::to_string(n) + "\"><rect x=\"" + at(plot_area_left - margin) +
-         "\" y=\"" + at(layout.plot_top - margin) + "\" width=\"" + at(size.plot_width() + 2 * margin) +
-         "\" height=\"" + at(layout.plot_bottom - layout.plot_top + 2 * margin) + "\"/></clipPath>\n";
+  return "<clipPath id=\"plot-area-" + std::to_string(n) + "\"><rect x=\"" + at(plot_area_left - margin) + "\" y=\"" +
+         at(layout.plot_top - margin) + "\" width=\"" + at(size.plot_width() + 2 * margin) + "\" height=\"" +
+         at(layout.plot_bottom - layout.plot_top + 2 * margin) + "\"/></clipPath>\n";
 }
 
 void SvgDocument::add_panel(std::string svg, double bottom, std::string_view title) {

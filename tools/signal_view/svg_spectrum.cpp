@@ -89,28 +89,27 @@ std::string spectrum_picture(const std::vector<SpectrumOfSignal>& spectra, const
     const AxisScale level = settings.limits ? axis_scale(settings.limits->low, settings.limits->high, false)
                                             : axis_scale(std::max(floor, peak - shown_range_db), peak, true);
     const double plot_width = settings.size.plot_width();
-    const auto x = [&](double f) {
-      return plot_area_left + std::log(f / low) / std::log(high / low) * plot_width;
-    };
+    const auto x = [&](double f) { return plot_area_left + std::log(f / low) / std::log(high / low) * plot_width; };
     const auto y = [&](double db) {
       // Below the axis (0 Hz's -inf dB included) is drawn at its foot.
       const double shown = std::max(db, level.low - 1);
-      return layout.plot_bottom - (shown - level.low) / (level.high - level.low) * (layout.plot_bottom - layout.plot_top);
+      return layout.plot_bottom -
+             (shown - level.low) / (level.high - level.low) * (layout.plot_bottom - layout.plot_top);
     };
     const Signal& signal = *item.signal;
-    std::string svg = text_element(plot_area_left, layout.title_baseline, font(title_font_size) + " font-weight=\"bold\"",
-                                   signal.title.empty() ? signal.name : signal.title);
+    std::string svg =
+        text_element(plot_area_left, layout.title_baseline, font(title_font_size) + " font-weight=\"bold\"",
+                     signal.title.empty() ? signal.name : signal.title);
     svg += text_element(plot_area_left + plot_width, layout.title_baseline,
-                        font(label_font_size) + " text-anchor=\"end\"",
-                        "peak " + six_digits_text(peak) + " dB");
+                        font(label_font_size) + " text-anchor=\"end\"", "peak " + six_digits_text(peak) + " dB");
     svg += text_element(plot_area_left, layout.first_comment_baseline,
                         font(comment_font_size) + " fill=\"" + std::string(note_colour) + "\"", settings_line(item));
     svg += axes(layout, settings.size, frequency_ticks(low, high, x),
                 linear_ticks(level, [&](double db) { return y(db); }), "frequency (Hz)", "density (dB re 1 unit²/Hz)");
     const std::size_t number = document.panel_count();
     svg += plot_area_clip(layout, settings.size, number);
-    svg += "<g clip-path=\"url(#plot-area-" + std::to_string(number) + ")\">\n" + density_trace(spectrum, x, y) +
-           "</g>\n";
+    svg +=
+        "<g clip-path=\"url(#plot-area-" + std::to_string(number) + ")\">\n" + density_trace(spectrum, x, y) + "</g>\n";
     svg += text_element(plot_area_left + plot_width, layout.axis_title_baseline,
                         font(label_font_size) + " text-anchor=\"end\" fill=\"" + std::string(note_colour) + "\"",
                         signal.name);

@@ -39,7 +39,8 @@ class RealTransform {
   // Adds each bin's squared magnitude to power.
   void add_power(std::span<double> power) {
     fftw_execute(plan_);
-    for (std::size_t k = 0; k < power.size(); ++k) power[k] += output_[k][0] * output_[k][0] + output_[k][1] * output_[k][1];
+    for (std::size_t k = 0; k < power.size(); ++k)
+      power[k] += output_[k][0] * output_[k][0] + output_[k][1] * output_[k][1];
   }
 
  private:
