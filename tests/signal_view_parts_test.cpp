@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "axis_scale.hpp"
+#include "csv_table.hpp"
+#include "decimal_time.hpp"
 #include "envelope.hpp"
+#include "output_kind.hpp"
 #include "signal_statistics.hpp"
+#include "time_range.hpp"
 #include "xml_text.hpp"
 
 namespace signal_view {
@@ -113,6 +118,102 @@ TEST(SignalStatistics, FiguresOfTheFiniteSamples) {
   const SignalStatistics none = statistics_of(std::vector<float>{});
   EXPECT_EQ(none.count, 0);
   EXPECT_EQ(none.rms, 0.0);
+}
+
+struct TimeCase {
+  float interval;
+  std::int64_t steps;
+  std::string text;
+  double value;
+};
+
+// Times are exact decimals of the interval's three decimals (or its shortest form, where it
+// has more), however far along: no float noise, no "-0".
+TEST(DecimalInterval, TimesAreExactDecimals) {
+  const TimeCase cases[] = {
+      {0.15f, 3, "0.45", 0.45},
+      {0.1f, 3, "0.3", 0.3},  // 0.30000000000000004 in double arithmetic
+      {0.001f, 119'999, "119.999", 119.999},
+      {1.5f, 0, "0", 0.0},
+      {-0.05f, 0, "0", 0.0},
+      {-0.05f, 3, "-0.15", -0.15},
+      {12345.678f, 2, "24691.356", 24691.356},
+      {16383.999f, 1, "16383.999", 16383.999},
+      {1e-4f, 3, "0.0003", 0.0003},
+      {2.5e-7f, 4, "0.000001", 1e-6},
+      {0.0f, 7, "0", 0.0},
+      {3e12f, 2, "6000000000000", 6e12},
+      {1e20f, 2, "2e+20", 2 * double{1e20f}},  // beyond the decimal's range: float arithmetic
+      {0.005f, 2'147'483'647, "10737418.235", 10737418.235},
+  };
+  for (const TimeCase& c : cases) {
+    const DecimalInterval interval(c.interval);
+    EXPECT_EQ(interval.time_text(c.steps), c.text) << c.interval << " " << c.steps;
+    EXPECT_EQ(interval.time_value(c.steps), c.value) << c.interval << " " << c.steps;
+  }
+  EXPECT_EQ(DecimalInterval(std::numeric_limits<float>::quiet_NaN()).time_text(2), "NaN");
+  EXPECT_EQ(DecimalInterval(0.05f).value(), 0.05);
+}
+
+Signal signal_of(std::size_t count, float interval) {
+  Signal signal;
+  signal.name = "s.dat";
+  signal.interval = DecimalInterval(interval);
+  for (std::size_t i = 0; i < count; ++i) signal.samples.push_back(static_cast<float>(i));
+  return signal;
+}
+
+// Both bounds are included, compared with the exact times; a falling time runs the other way.
+TEST(TimeRange, CutsToTheSamplesWithin) {
+  struct Case {
+    float interval;
+    TimeRange range;
+    std::int64_t first;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {0.1f, {0.3, 0.6, false}, 4, 4},
+      {0.1f, {std::nullopt, 0.3, false}, 1, 4},
+      {0.1f, {0.95, std::nullopt, false}, 11, 0},
+      {-0.1f, {-0.3, 0.0, false}, 1, 4},
+      {0.1f, {-5.0, 2.0, true}, 1, 2},
+      {0.1f, {10.0, 99.0, true}, 10, 1},
+      {0.0f, {0.0, 0.0, false}, 1, 10},
+  };
+  for (const Case& c : cases) {
+    Signal signal = signal_of(10, c.interval);
+    const std::string refusal = cut_to_range(signal, c.range);
+    EXPECT_EQ(refusal.empty(), c.count > 0) << refusal;
+    if (c.count == 0) continue;
+    EXPECT_EQ(signal.first_number, c.first) << c.interval;
+    EXPECT_EQ(signal.samples.size(), c.count) << c.interval;
+    EXPECT_EQ(signal.samples.front(), static_cast<float>(c.first - 1));
+  }
+  EXPECT_EQ(range_refusal({std::numeric_limits<double>::infinity(), std::nullopt, false}),
+            "--from inf is not a number.");
+  EXPECT_EQ(range_refusal({1.0, 1.0, true}), "");
+}
+
+TEST(OutputKind, TheExtensionSaysWhatIsWritten) {
+  const std::pair<std::string_view, std::optional<OutputKind>> cases[] = {
+      {"-", OutputKind::svg},       {"a.svg", OutputKind::svg},        {"dir.png/a.PNG", OutputKind::png},
+      {"a.b.csv", OutputKind::csv}, {"a.Svg", OutputKind::svg},        {"a.pdf", std::nullopt},
+      {"svg", std::nullopt},        {"dir.svg/picture", std::nullopt}, {"a.svg.", std::nullopt},
+  };
+  for (const auto& [target, kind] : cases) {
+    const OutputChoice choice = output_kind(target);
+    EXPECT_EQ(choice.failure.empty(), kind.has_value()) << target;
+    if (kind) {
+      EXPECT_EQ(choice.kind, *kind) << target;
+    }
+  }
+}
+
+TEST(CsvField, QuotesWhatWouldSplitAField) {
+  EXPECT_EQ(csv_field("sig1.dat"), "sig1.dat");
+  EXPECT_EQ(csv_field("a,b"), "\"a,b\"");
+  EXPECT_EQ(csv_field("say \"x\""), "\"say \"\"x\"\"\"");
+  EXPECT_EQ(csv_field("two\nlines"), "\"two\nlines\"");
 }
 
 }  // namespace

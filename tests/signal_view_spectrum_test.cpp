@@ -120,8 +120,8 @@ TEST(SpectrumShapes, TheTelegraphIsFlatBelowItsCornerAndFallsAbove) {
 // Half-sine pulses of 0.5 s: a main lobe flat to about 1 Hz, its first zero at 3 Hz (1.5 over the
 // pulse's length), and a fall far below it at 10 Hz and more.
 TEST(SpectrumShapes, TheTableMotionShowsItsPulsesSpectrum) {
-  const Table table = spectrum_of(
-      program_file(TABLE_MOTION_SIGNAL_PATH, "tab.dat\n66000\n0.01\n0.5\n1\n(5e15.7)\nn\n", "tab.dat"));
+  const Table table =
+      spectrum_of(program_file(TABLE_MOTION_SIGNAL_PATH, "tab.dat\n66000\n0.01\n0.5\n1\n(5e15.7)\nn\n", "tab.dat"));
   const double main_lobe = band_db(table, 0.1, 1);
   EXPECT_NEAR(band_db(table, 0.5, 1), band_db(table, 0.1, 0.5), 2.0);
   EXPECT_LT(band_db(table, 2.8, 3.2), band_db(table, 3.5, 4.5) - 5.0);
