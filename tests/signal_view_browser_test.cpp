@@ -7,10 +7,12 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,19 +110,35 @@ std::string signal_file_of(const std::string& title, const std::vector<float>& s
   return text;
 }
 
+// What signal_view is asked to draw: its command and options, the files (name and text) and the
+// extension of the picture it writes; panel_lines is the comment or legend lines of its panel.
+struct Drawing {
+  std::vector<std::string> arguments = {"plot"};
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string extension = ".svg";
+  std::int32_t panel_lines = 1;
+};
+
 class BrowserPicture : public testing::Test {
  protected:
-  // The SVG signal_view draws of the file, and its screenshot.
+  // The picture signal_view draws (SVG or PNG), and its screenshot in the browser.
   std::optional<Picture> render(const std::string& name, const std::string& file) {
-    const fs::path data = scratch_.path() / (name + ".dat");
-    std::ofstream(data) << file;
-    const fs::path svg = scratch_.path() / (name + ".svg");
-    const auto run = program_harness::run_program(PROGRAM_PATH, {"plot", data.string(), "-o", svg.string()}, "");
+    return render(name, Drawing{.files = {{name + ".dat", file}}});
+  }
+  std::optional<Picture> render(const std::string& name, const Drawing& drawing) {
+    std::vector<std::string> arguments = drawing.arguments;
+    for (const auto& [file_name, text] : drawing.files) {
+      const fs::path data = scratch_.path() / file_name;
+      std::ofstream(data) << text;
+      arguments.push_back(data.string());
+    }
+    const fs::path picture_file = scratch_.path() / (name + drawing.extension);
+    arguments.insert(arguments.end(), {"-o", picture_file.string()});
+    const auto run = program_harness::run_program(PROGRAM_PATH, arguments, "");
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-    svgs_.push_back(svg);
     if (!chromium_) return std::nullopt;
-    const fs::path png = scratch_.path() / (name + ".png");
-    const int height = static_cast<int>(panel_layout(0, 1).bottom);
+    const fs::path png = scratch_.path() / (name + ".screenshot.png");
+    const int height = static_cast<int>(panel_layout(0, drawing.panel_lines).bottom);
     std::string command = chromium_->string() +
                           " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
                           " --disable-component-update --disable-sync --hide-scrollbars"
@@ -128,7 +146,7 @@ class BrowserPicture : public testing::Test {
                           (scratch_.path() / ("profile-" + name)).string();
     if (::geteuid() == 0) command += " --no-sandbox";
     command += " --window-size=" + std::to_string(static_cast<int>(plot_document_width)) + "," +
-               std::to_string(height) + " --screenshot=" + png.string() + " file://" + svg.string() +
+               std::to_string(height) + " --screenshot=" + png.string() + " file://" + picture_file.string() +
                " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture(png);
@@ -144,7 +162,6 @@ class BrowserPicture : public testing::Test {
 
   test_files::ScratchDirectory scratch_{"browser_picture"};
   std::optional<fs::path> chromium_;
-  std::vector<fs::path> svgs_;
   const PanelLayout layout_ = panel_layout(0, 1);
   const int plot_top_ = static_cast<int>(layout_.plot_top);
   const int plot_bottom_ = static_cast<int>(layout_.plot_bottom);
@@ -202,6 +219,77 @@ TEST_F(BrowserPicture, ASpikeInALongSignalShowsInItsColumn) {
   EXPECT_GT(picture->count(x - 1, plot_top_ - 1, x + 1, plot_top_ + 4, trace_ink), 0);
   EXPECT_GT(picture->count(plot_left_ + 5, plot_bottom_ - 2, plot_left_ + 200, plot_bottom_ + 1, trace_ink), 100);
   EXPECT_EQ(picture->count(plot_left_ + 5, plot_top_ - 1, x - 5, plot_top_ + 30, trace_ink), 0);
+}
+
+}  // namespace
+}  // namespace signal_view
+
+namespace signal_view {
+namespace {
+
+// The same peak, rasterised by librsvg to PNG and shown by the browser as an image.
+TEST_F(BrowserPicture, APngShowsWhatItsSvgShows) {
+  std::vector<float> samples(101, 0.0f);
+  for (int i = 0; i <= 100; ++i) samples[static_cast<std::size_t>(i)] = static_cast<float>(i <= 30 ? i : 60 - i) / 3.0f;
+  const auto picture = render(
+      "peak_png", Drawing{.files = {{"peak.dat", signal_file_of("peak at 30", samples, 0.5f)}}, .extension = ".png"});
+  ASSERT_TRUE(picture);
+  const Picture written(scratch_.path() / "peak_png.png");  // one pixel per unit of the SVG
+  EXPECT_EQ(written.width(), static_cast<int>(plot_document_width));
+  EXPECT_EQ(written.height(), static_cast<int>(layout_.bottom));
+  const int x = plot_left_ + static_cast<int>(30.0 / 100.0 * plot_area_width);
+  EXPECT_GT(picture->count(x - 1, plot_top_ - 2, x + 1, plot_top_ + 4, trace_ink), 0) << "peak at column " << x;
+  EXPECT_EQ(picture->count(plot_left_ + 5, plot_top_ - 2, x - 30, plot_top_ + 4, trace_ink), 0);
+  expect_texts(*picture, layout_);
+}
+
+bool red_ink(Rgba p) { return p.r > 160 && p.r > p.g + 80 && p.r > p.b + 80; }
+
+// Two signals in one panel: each trace in its colour where its samples are, and a legend line
+// with a swatch of that colour for each.
+TEST_F(BrowserPicture, AnOverlayShowsEachTraceInItsColourWithALegend) {
+  const std::vector<float> high(100, 1.0f);
+  std::vector<float> low(100, 0.0f);
+  low[0] = -1.0f;  // amplitude -1 to 1
+  const auto picture = render("overlay", Drawing{.arguments = {"plot", "--overlay"},
+                                                 .files = {{"high.dat", signal_file_of("high", high, 0.1f)},
+                                                           {"low.dat", signal_file_of("low", low, 0.1f)}},
+                                                 .panel_lines = 2});
+  ASSERT_TRUE(picture);
+  const PanelLayout layout = panel_layout(0, 2);
+  const int top = static_cast<int>(layout.plot_top);
+  const int middle = static_cast<int>((layout.plot_top + layout.plot_bottom) / 2);
+  EXPECT_GT(picture->count(plot_left_ + 10, top - 1, plot_right_ - 10, top + 1, trace_ink), 500) << "high, blue";
+  EXPECT_GT(picture->count(plot_left_ + 10, middle - 1, plot_right_ - 10, middle + 1, red_ink), 500) << "low, red";
+  EXPECT_EQ(picture->count(plot_left_ + 10, top + 4, plot_right_ - 10, middle - 4, trace_ink), 0);
+  for (const auto& [line, ink] : {std::pair{0, &trace_ink}, std::pair{1, &red_ink}}) {
+    const int baseline = static_cast<int>(layout.first_comment_baseline + layout.comment_spacing * line);
+    EXPECT_GT(picture->count(plot_left_, baseline - 7, plot_left_ + 18, baseline - 2, ink), 30) << "swatch " << line;
+    EXPECT_GT(picture->count(plot_left_ + 24, baseline - 10, plot_left_ + 120, baseline + 2, text_ink), 30)
+        << "legend " << line;
+  }
+}
+
+// A tone of 12.5 Hz sampled every 10 ms: the density peaks in its column of the logarithmic
+// frequency axis (0.0977 to 50 Hz) near the top of the dB axis, which runs from 20 down to -120
+// dB, and lies at its foot elsewhere.
+TEST_F(BrowserPicture, ASpectrumPeaksAtItsTonesFrequency) {
+  std::vector<float> samples(4096);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<float>(std::sin(2 * std::numbers::pi * 12.5 * 0.01 * static_cast<double>(i)));
+  }
+  const auto picture = render(
+      "spectrum", Drawing{.arguments = {"spectrum"}, .files = {{"tone.dat", signal_file_of("tone", samples, 0.01f)}}});
+  ASSERT_TRUE(picture);
+  const double low = 100.0 / 1024;
+  const int x = plot_left_ + static_cast<int>(std::log(12.5 / low) / std::log(50 / low) * plot_area_width);
+  const int peak = plot_top_ + static_cast<int>((20 - 5.3) / 140 * plot_area_height);
+  EXPECT_GT(picture->count(x - 2, peak - 3, x + 2, peak + 3, trace_ink), 0) << "peak at column " << x;
+  EXPECT_EQ(picture->count(plot_left_ + 5, plot_top_ - 2, plot_right_ - 5, peak - 5, trace_ink), 0);
+  EXPECT_EQ(picture->count(plot_left_ + 5, plot_top_ - 2, x - 20, plot_bottom_ - 5, trace_ink), 0);
+  EXPECT_EQ(picture->count(x + 20, plot_top_ - 2, plot_right_ - 5, plot_bottom_ - 5, trace_ink), 0);
+  EXPECT_GT(picture->count(plot_left_ + 5, plot_bottom_ - 2, x - 20, plot_bottom_ + 2, trace_ink), 300);
+  expect_texts(*picture, layout_);
 }
 
 }  // namespace
