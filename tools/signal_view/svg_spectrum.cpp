@@ -79,10 +79,14 @@ std::string spectrum_picture(const std::vector<SpectrumOfSignal>& spectra, const
     const double low = spectrum.frequency[1] / (one_bin ? 2 : 1);
     const double high = spectrum.frequency.back() * (one_bin ? 2 : 1);
     double peak = -INFINITY;
+    double peak_frequency = 0;
     double floor = INFINITY;
     for (std::size_t k = 1; k < spectrum.density.size(); ++k) {
       if (spectrum.density[k] <= 0) continue;
-      peak = std::max(peak, decibels(spectrum.density[k]));
+      if (decibels(spectrum.density[k]) > peak) {
+        peak = decibels(spectrum.density[k]);
+        peak_frequency = spectrum.frequency[k];
+      }
       floor = std::min(floor, decibels(spectrum.density[k]));
     }
     if (!std::isfinite(peak)) peak = floor = 0;
@@ -100,8 +104,9 @@ std::string spectrum_picture(const std::vector<SpectrumOfSignal>& spectra, const
     std::string svg =
         text_element(plot_area_left, layout.title_baseline, font(title_font_size) + " font-weight=\"bold\"",
                      signal.title.empty() ? signal.name : signal.title);
-    svg += text_element(plot_area_left + plot_width, layout.title_baseline,
-                        font(label_font_size) + " text-anchor=\"end\"", "peak " + six_digits_text(peak) + " dB");
+    svg +=
+        text_element(plot_area_left + plot_width, layout.title_baseline, font(label_font_size) + " text-anchor=\"end\"",
+                     "peak " + six_digits_text(peak) + " dB at " + six_digits_text(peak_frequency) + " Hz");
     svg += text_element(plot_area_left, layout.first_comment_baseline,
                         font(comment_font_size) + " fill=\"" + std::string(note_colour) + "\"", settings_line(item));
     svg += axes(layout, settings.size, frequency_ticks(low, high, x),

@@ -1,8 +1,8 @@
 #pragma once
 // A picture of spectra as one SVG document, a panel per signal: its title and the Welch
 // settings as text, a logarithmic frequency axis from the lowest frequency above 0 to the
-// Nyquist frequency, and the density in dB (10 log10 of unit^2/Hz), from its peak down to at
-// most 120 dB below it unless --ylim says otherwise.
+// Nyquist frequency, and the density in dB (10 log10 of unit^2/Hz), from its peak above 0 Hz
+// (named in the corner) down to at most 120 dB below it unless --ylim says otherwise.
 
 #include <string>
 #include <vector>
