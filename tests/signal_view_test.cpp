@@ -271,9 +271,9 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
        "signal_view: the files sig1.dat and flat.dat cannot share a table: sig1.dat has 10 samples 1.5 s apart from "
        "0 s, flat.dat 3 samples 0 s apart from 0 s.\n"},
       {{"plot", "sig1.dat", "--width", "3"},
-       "signal_view: the width 3 is refused: a whole number of pixels from 240 to 16384 was expected.\n"},
+       "signal_view: the width 3 is refused: a whole number of pixels from 240 to 8192 was expected.\n"},
       {{"plot", "sig1.dat", "--height", "100"},
-       "signal_view: the height 100 is refused: a whole number of pixels from 169 to 16384 was expected for these "
+       "signal_view: the height 100 is refused: a whole number of pixels from 169 to 8192 was expected for these "
        "panels.\n"},
       {{"plot", "sig1.dat", "--ylim", "2", "1"},
        "signal_view: the limits 2 1 of --ylim are refused: two finite numbers, the lower first, were expected.\n"},
@@ -299,6 +299,14 @@ TEST(SignalView, RefusesWithOneLineAndLeavesNoOutput) {
        "signal_view: sig1.dat: 1 sample is too few for a spectrum, which needs 2.\n"},
       {{"spectrum", "sig1.dat", "--segment", "1"},
        "signal_view: the segment length 1 is refused: a segment needs at least 2 samples.\n"},
+      {{"spectrum", "sig1.dat", "--segment", "-3"},
+       "signal_view: the segment length -3 is refused: a segment needs at least 2 samples.\n"},
+      {[] {
+         std::vector<std::string> arguments = {"plot", "-o", "p.png"};
+         arguments.insert(arguments.end(), 24, "sig1.dat");  // 24 panels of 349 pixels
+         return arguments;
+       }(),
+       "signal_view: a PNG of 960 by 8376 pixels is refused: at most 8192 pixels each way are made.\n"},
       {{"spectrum", "sig1.dat", "--window", "flattop"},
        "signal_view: the window flattop is refused: hann or rectangular was expected.\n"},
   };

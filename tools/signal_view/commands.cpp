@@ -152,7 +152,7 @@ Outcome spectrum_command(const SpectrumRequest& request) {
     if (std::string refusal = spectrum_refusal(signal); !refusal.empty()) return refused(refusal);
     WelchSettings settings{.window = window};
     if (request.segment_length) {
-      settings.segment_length = *request.segment_length;
+      settings.segment_length = static_cast<std::size_t>(*request.segment_length);
       if (settings.segment_length > signal.samples.size()) {
         warn(signal.name + ": the segment length " + std::to_string(settings.segment_length) + " is more than its " +
              std::to_string(signal.samples.size()) + " samples, so one segment of all of them is used.");

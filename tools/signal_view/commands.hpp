@@ -3,6 +3,7 @@
 // or an argument that is refused leaves no output.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ struct SpectrumRequest {
   CommonRequest common;
   std::string output = "-";
   PictureRequest picture;
-  std::optional<std::size_t> segment_length;
+  std::optional<std::int64_t> segment_length;
   std::string window = "hann";  // or "rectangular"
 };
 

@@ -17,10 +17,10 @@ inline constexpr double comment_font_size = 13;
 inline constexpr double label_font_size = 12;
 
 // The bounds of --width and --height: a plot area of at least 120 by 60 units, a picture of at
-// most 16384 in either direction, which a PNG keeps to as well (one that size takes 1 GiB).
+// most 8192 in either direction, which a PNG keeps to as well (one that size takes 256 MiB).
 inline constexpr double least_picture_width = 240;
 inline constexpr double least_plot_area_height = 60;
-inline constexpr double greatest_picture_side = 16384;
+inline constexpr double greatest_picture_side = 8192;
 
 // The width of the picture and the height of each panel's plot area.
 struct PictureSize {
