@@ -536,7 +536,7 @@ TEST(SignalView, EveryPictureParsesAsXml) {
 TEST(SignalView, HelpAndVersion) {
   const auto help = view({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  for (const std::string_view command : {"info", "csv", "plot"})
+  for (const std::string_view command : {"info", "csv", "plot", "spectrum"})
     EXPECT_NE(help.standard_output.find(command), std::string::npos);
   const auto plot_help = view({"plot", "--help"});
   EXPECT_NE(plot_help.standard_output.find("-o,--output"), std::string::npos);

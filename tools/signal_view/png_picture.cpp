@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <string>
-#include <type_traits>
 
 #include "plot_layout.hpp"
 
@@ -27,10 +26,9 @@ class RsvgLibrary {
   }
   const std::string& failure() const { return failure_; }
 
-  // The library's function of that name and of the type that its header declares.
-  template <auto& function>
-  auto* symbol(const char* name) {
-    using Function = std::remove_reference_t<decltype(function)>;
+  // The library's function of that name, of the type that its header declares.
+  template <typename Function>
+  Function* symbol(const char* name) {
     void* const address = handle_ == nullptr ? nullptr : ::dlsym(handle_, name);
     if (address == nullptr && failure_.empty()) failure_ = std::string(name) + " was not found in " RSVG_SONAME;
     return reinterpret_cast<Function*>(address);
@@ -41,7 +39,8 @@ class RsvgLibrary {
   std::string failure_;
 };
 
-#define RSVG_SYMBOL(library, name) library.symbol<name>(#name)
+// By the type alone, so that nothing links against the library.
+#define RSVG_SYMBOL(library, name) library.symbol<decltype(name)>(#name)
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
