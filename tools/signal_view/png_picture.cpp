@@ -16,7 +16,9 @@ namespace {
 // libraries they need at every start would cost every command some 10 ms.
 class RsvgLibrary {
  public:
-  RsvgLibrary() : handle_(::dlopen(RSVG_SONAME, RTLD_NOW | RTLD_LOCAL)) {
+  // Never unloaded (RTLD_NODELETE): fontconfig keeps its cache for the life of the process, and
+  // a leak checker must still see whose it is.
+  RsvgLibrary() : handle_(::dlopen(RSVG_SONAME, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
     if (handle_ == nullptr) failure_ = std::string(RSVG_SONAME " could not be loaded: ") + ::dlerror();
   }
   RsvgLibrary(const RsvgLibrary&) = delete;
