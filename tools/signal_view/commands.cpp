@@ -1,13 +1,12 @@
 #include "commands.hpp"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "csv_table.hpp"
 #include "info_json.hpp"
 #include "info_report.hpp"
+#include "number_text.hpp"
 #include "output_kind.hpp"
 #include "png_picture.hpp"
 #include "signal_source.hpp"
@@ -32,11 +31,6 @@ std::string read_signals(const CommonRequest& request, std::vector<Signal>& sign
     signals.push_back(std::move(reading.signal));
   }
   return "";
-}
-
-std::string shortest_double_text(double value) {
-  std::array<char, 32> text{};
-  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
 }
 
 // The picture as the output's name asks: SVG as made, or rasterised to PNG.

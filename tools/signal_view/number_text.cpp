@@ -15,6 +15,11 @@ std::string shortest_text(float value) {
   return {text.data(), result.ptr};
 }
 
+std::string shortest_double_text(double value) {
+  std::array<char, 32> text{};
+  return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
+}
+
 std::string six_digits_text(double value) {
   std::array<char, 32> text{};
   const int length = std::snprintf(text.data(), text.size(), "%.6g", value == 0.0 ? 0.0 : value);
