@@ -196,9 +196,17 @@ TEST(TimeRange, CutsToTheSamplesWithin) {
 
 TEST(OutputKind, TheExtensionSaysWhatIsWritten) {
   const std::pair<std::string_view, std::optional<OutputKind>> cases[] = {
-      {"-", OutputKind::svg},       {"a.svg", OutputKind::svg},        {"dir.png/a.PNG", OutputKind::png},
-      {"a.b.csv", OutputKind::csv}, {"a.Svg", OutputKind::svg},        {"a.pdf", std::nullopt},
-      {"svg", std::nullopt},        {"dir.svg/picture", std::nullopt}, {"a.svg.", std::nullopt},
+      {"-", OutputKind::svg},
+      {"a.svg", OutputKind::svg},
+      {"dir.png/a.PNG", OutputKind::png},
+      {"a.b.csv", OutputKind::csv},
+      {"a.Svg", OutputKind::svg},
+      {"a.pdf", std::nullopt},
+      {"svg", std::nullopt},
+      {"dir.svg/picture", std::nullopt},
+      {"a.svg.", std::nullopt},
+      {"/dev/null", OutputKind::svg},
+      {"/dev", std::nullopt},
   };
   for (const auto& [target, kind] : cases) {
     const OutputChoice choice = output_kind(target);

@@ -16,7 +16,11 @@
 namespace signal_view {
 namespace {
 
-Outcome refused(std::string message, int status = 1) { return {"", std::move(message), status}; }
+using signal_file::ExitStatus;
+
+Outcome refused(std::string message, ExitStatus status = ExitStatus::reply_refused) {
+  return {"", std::move(message), status};
+}
 
 void warn(const std::string& sentence) { std::fprintf(stderr, "signal_view: %s\n", sentence.c_str()); }
 
@@ -35,10 +39,11 @@ std::string read_signals(const CommonRequest& request, std::vector<Signal>& sign
 
 // The picture as the output's name asks: SVG as made, or rasterised to PNG.
 Outcome picture_outcome(std::string svg, OutputKind kind) {
-  if (kind == OutputKind::svg) return {std::move(svg), "", 0};
+  if (kind == OutputKind::svg) return {std::move(svg), "", ExitStatus::in_order};
   PngPicture png = png_of_svg(svg);
-  if (!png.failure.empty()) return refused(png.failure, png.too_large ? 1 : 2);
-  return {std::move(png.bytes), "", 0};
+  if (!png.failure.empty())
+    return refused(png.failure, png.too_large ? ExitStatus::reply_refused : ExitStatus::write_failed);
+  return {std::move(png.bytes), "", ExitStatus::in_order};
 }
 
 // Why a signal has no spectrum: too few samples, no interval above 0, a gap or a sample that
@@ -88,7 +93,7 @@ Outcome spectrum_table(const std::vector<SpectrumOfSignal>& spectra) {
     for (const SpectrumOfSignal& item : spectra) table += "," + shortest_double_text(item.spectrum.density[k]);
     table += "\n";
   }
-  return {table, "", 0};
+  return {table, "", ExitStatus::in_order};
 }
 
 }  // namespace
@@ -96,7 +101,7 @@ Outcome spectrum_table(const std::vector<SpectrumOfSignal>& spectra) {
 Outcome info_command(const InfoRequest& request) {
   std::vector<Signal> signals;
   if (std::string refusal = read_signals(request.common, signals); !refusal.empty()) return refused(refusal);
-  if (request.json) return {info_json(signals), "", 0};
+  if (request.json) return {info_json(signals), "", ExitStatus::in_order};
   Outcome outcome;
   for (const Signal& signal : signals) {
     outcome.text += (outcome.text.empty() ? "" : "\n") + info_report(signal, request.common.range);
@@ -108,7 +113,7 @@ Outcome csv_command(const CommonRequest& request) {
   std::vector<Signal> signals;
   if (std::string refusal = read_signals(request, signals); !refusal.empty()) return refused(refusal);
   if (std::string refusal = table_refusal(signals); !refusal.empty()) return refused(refusal);
-  return {csv_table(signals), "", 0};
+  return {csv_table(signals), "", ExitStatus::in_order};
 }
 
 Outcome plot_command(const PlotRequest& request) {
@@ -118,7 +123,7 @@ Outcome plot_command(const PlotRequest& request) {
   if (std::string refusal = read_signals(request.common, signals); !refusal.empty()) return refused(refusal);
   if (choice.kind == OutputKind::csv) {
     if (std::string refusal = table_refusal(signals); !refusal.empty()) return refused(refusal);
-    return {csv_table(signals), "", 0};
+    return {csv_table(signals), "", ExitStatus::in_order};
   }
   PictureSettings settings;
   if (std::string refusal = picture_settings(request.picture, plot_panel_lines(signals, request.overlay), settings);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "picture_settings.hpp"
+#include "signal_file/run_control.hpp"
 #include "time_range.hpp"
 #include "welch_spectrum.hpp"
 
@@ -17,7 +18,9 @@ namespace signal_view {
 struct Outcome {
   std::string text;     // the output's bytes
   std::string failure;  // the message of a refusal; "" when the output was made
-  int status = 0;       // of a refusal: 1 for an argument or a file, 2 for an output that cannot be made
+  // Of a refusal: reply_refused for an argument or a file, write_failed for an output that cannot
+  // be made.
+  signal_file::ExitStatus status = signal_file::ExitStatus::in_order;
 };
 
 struct CommonRequest {

@@ -120,28 +120,27 @@ int main(int argc, char** argv) {
     return fail(signal_view::printable(e.what()) + "; see signal_view --help.");
   }
 
-  Outcome outcome;
+  // An output that is one of the inputs is refused before anything is read.
   std::string target = "-";
   std::vector<std::string> inputs;
-  if (*info_app) {
-    outcome = info_command(info);
-  } else if (*csv_app) {
-    outcome = csv_command(csv);
+  if (*csv_app) {
     target = csv_output;
     inputs = csv.files;
   } else if (*plot_app) {
-    outcome = plot_command(plot);
     target = plot.output;
     inputs = plot.common.files;
-  } else {
-    outcome = spectrum_command(spectrum);
+  } else if (*spectrum_app) {
     target = spectrum.output;
     inputs = spectrum.common.files;
   }
-  if (!outcome.failure.empty()) return fail(outcome.failure, static_cast<ExitStatus>(outcome.status));
   if (const std::string refusal = signal_view::output_overwrites_input(target, inputs); !refusal.empty()) {
     return fail(refusal);
   }
+  const Outcome outcome = *info_app   ? info_command(info)
+                          : *csv_app  ? csv_command(csv)
+                          : *plot_app ? plot_command(plot)
+                                      : spectrum_command(spectrum);
+  if (!outcome.failure.empty()) return fail(outcome.failure, outcome.status);
   if (const std::string failure = signal_view::write_output(target, outcome.text); !failure.empty()) {
     return fail(failure, ExitStatus::write_failed);
   }

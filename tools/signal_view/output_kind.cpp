@@ -1,5 +1,7 @@
 #include "output_kind.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -16,6 +18,10 @@ OutputChoice output_kind(std::string_view target) {
   if (extension == "svg") return {OutputKind::svg, ""};
   if (extension == "png") return {OutputKind::png, ""};
   if (extension == "csv") return {OutputKind::csv, ""};
+  // A device, a FIFO or a socket, links followed (/dev/stdout), takes SVG as standard output does.
+  struct stat status {};
+  const std::string path(target);
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return {};
   return {OutputKind::svg, "the output " + std::string(target) +
                                " is refused: its name must end in .svg, .png or .csv, which say what it holds."};
 }
