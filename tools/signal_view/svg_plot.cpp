@@ -113,8 +113,7 @@ std::string figures_line(const SignalStatistics& figures) {
 
 std::string font(double size) { return "font-size=\"" + at(size) + "\""; }
 
-// One panel of the signals, overlaid where there are several; lines are the comment lines of
-// a single signal, or the legend.
+// One panel: a single signal with its comment lines, or several overlaid with a legend.
 class PlotPanel {
  public:
   PlotPanel(const std::vector<const Signal*>& signals, const PictureSettings& settings, double top, std::size_t number)
