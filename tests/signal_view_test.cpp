@@ -492,8 +492,16 @@ TEST(SignalView, EscapesWhatDoesNotPrint) {
        "signal_view: two\\x0alines.dat: the file cannot be opened: No such file or directory.\n"},
       {{"info", "esc\x1b[2J.dat", "bad\x07.dat"},
        "signal_view: bad\\x07.dat:3:1: sample 1 of 2 was expected, but the file ends.\n"},
-      {{"csv", "esc\x1b[2J.dat", "\x1b[2J"},
-       "signal_view: The following argument was not expected: \\x1b[2J; see signal_view --help.\n"},
+      {{"info", "esc\x1b[2J.dat", "--\x1b[2J"},
+       "signal_view: The following argument was not expected: --\\x1b[2J; see signal_view --help.\n"},
+      {{"csv", "esc\x1b[2J.dat", "--from", "5"},
+       "signal_view: esc\\x1b[2J.dat: no sample lies in the range --from 5 (seconds); its samples run from 0 s to 0 "
+       "s.\n"},
+      {{"spectrum", "esc\x1b[2J.dat", "--window", "\x1b"},
+       "signal_view: the window \\x1b is refused: hann or rectangular was expected.\n"},
+      {{"plot", "esc\x1b[2J.dat", "-o", "\x1b.pdf"},
+       "signal_view: the output \\x1b.pdf is refused: its name must end in .svg, .png or .csv, which say what it "
+       "holds.\n"},
   };
   FileMap before = files;
   before["bad\x07.dat"] = "title\n         2(f9.3)\n";

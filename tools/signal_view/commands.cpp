@@ -9,6 +9,7 @@
 #include "number_text.hpp"
 #include "output_kind.hpp"
 #include "png_picture.hpp"
+#include "printable_text.hpp"
 #include "signal_source.hpp"
 #include "svg_plot.hpp"
 #include "svg_spectrum.hpp"
@@ -50,12 +51,12 @@ Outcome picture_outcome(std::string svg, OutputKind kind) {
 // is not finite; "" when it has one.
 std::string spectrum_refusal(const Signal& signal) {
   if (signal.samples.size() < 2) {
-    return signal.name + ": " + std::to_string(signal.samples.size()) +
+    return printable(signal.name) + ": " + std::to_string(signal.samples.size()) +
            (signal.samples.size() == 1 ? " sample is" : " samples are") + " too few for a spectrum, which needs 2.";
   }
   const double interval = signal.interval.value();
   if (!std::isfinite(interval) || interval <= 0.0) {
-    return signal.name + ": the sampling interval " + signal.interval.time_text(1) +
+    return printable(signal.name) + ": the sampling interval " + signal.interval.time_text(1) +
            " s gives no frequencies: a spectrum needs an interval above 0.";
   }
   for (std::size_t i = 0; i < signal.samples.size(); ++i) {
@@ -65,7 +66,7 @@ std::string spectrum_refusal(const Signal& signal) {
     const std::string what = gap                             ? "is a gap (a field of asterisks)"
                              : std::isnan(signal.samples[i]) ? "is NaN"
                                                              : "is infinite";
-    return signal.name + ": sample " + std::to_string(number) + " " + what +
+    return printable(signal.name) + ": sample " + std::to_string(number) + " " + what +
            ", and a spectrum needs every sample: --from and --to can leave it out.";
   }
   return "";
@@ -76,7 +77,8 @@ std::string spectrum_refusal(const Signal& signal) {
 Outcome spectrum_table(const std::vector<SpectrumOfSignal>& spectra) {
   for (std::size_t i = 1; i < spectra.size(); ++i) {
     if (spectra[i].spectrum.frequency != spectra[0].spectrum.frequency) {
-      return refused("the spectra of " + spectra[0].signal->name + " and " + spectra[i].signal->name +
+      return refused("the spectra of " + printable(spectra[0].signal->name) + " and " +
+                     printable(spectra[i].signal->name) +
                      " cannot share a table: their frequencies differ, as their segment lengths or intervals do.");
     }
   }
@@ -141,7 +143,7 @@ Outcome spectrum_command(const SpectrumRequest& request) {
                    " is refused: a segment needs at least 2 samples.");
   }
   if (request.window != "hann" && request.window != "rectangular") {
-    return refused("the window " + request.window + " is refused: hann or rectangular was expected.");
+    return refused("the window " + printable(request.window) + " is refused: hann or rectangular was expected.");
   }
   const SpectrumWindow window = request.window == "hann" ? SpectrumWindow::hann : SpectrumWindow::rectangular;
   std::vector<Signal> signals;
@@ -153,8 +155,9 @@ Outcome spectrum_command(const SpectrumRequest& request) {
     if (request.segment_length) {
       settings.segment_length = static_cast<std::size_t>(*request.segment_length);
       if (settings.segment_length > signal.samples.size()) {
-        warn(signal.name + ": the segment length " + std::to_string(settings.segment_length) + " is more than its " +
-             std::to_string(signal.samples.size()) + " samples, so one segment of all of them is used.");
+        warn(printable(signal.name) + ": the segment length " + std::to_string(settings.segment_length) +
+             " is more than its " + std::to_string(signal.samples.size()) +
+             " samples, so one segment of all of them is used.");
       }
     }
     spectra.push_back({&signal, welch_spectrum(signal.samples, signal.interval.value(), settings), window});

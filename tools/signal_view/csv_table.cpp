@@ -1,6 +1,7 @@
 #include "csv_table.hpp"
 
 #include "number_text.hpp"
+#include "printable_text.hpp"
 
 namespace signal_view {
 namespace {
@@ -24,9 +25,10 @@ std::string table_refusal(const std::vector<Signal>& signals) {
     const Signal& other = signals[i];
     if (first.samples.size() != other.samples.size() || first.time_text(0) != other.time_text(0) ||
         first.interval.time_text(1) != other.interval.time_text(1)) {
-      return "the files " + first.name + " and " + other.name + " cannot share a table: " + first.name + " has " +
-             extent(first) + " from " + first.time_text(0) + " s, " + other.name + " " + extent(other) + " from " +
-             other.time_text(0) + " s.";
+      return "the files " + printable(first.name) + " and " + printable(other.name) +
+             " cannot share a table: " + printable(first.name) + " has " + extent(first) + " from " +
+             first.time_text(0) + " s, " + printable(other.name) + " " + extent(other) + " from " + other.time_text(0) +
+             " s.";
     }
   }
   return "";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "printable_text.hpp"
 namespace signal_view {
 
 OutputChoice output_kind(std::string_view target) {
@@ -22,7 +23,7 @@ OutputChoice output_kind(std::string_view target) {
   struct stat status {};
   const std::string path(target);
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return {};
-  return {OutputKind::svg, "the output " + std::string(target) +
+  return {OutputKind::svg, "the output " + printable(target) +
                                " is refused: its name must end in .svg, .png or .csv, which say what it holds."};
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_text.hpp"
+#include "printable_text.hpp"
 
 namespace signal_view {
 namespace {
@@ -47,7 +48,7 @@ std::string cut_to_range(Signal& signal, const TimeRange& range) {
   std::size_t end = first;
   while (end < signal.samples.size() && inside(end)) ++end;
   if (first == end) {
-    std::string message = signal.name + ": no sample lies in the range " + bound_text(range);
+    std::string message = printable(signal.name) + ": no sample lies in the range " + bound_text(range);
     if (signal.samples.empty()) return message + ": the file has no samples.";
     const std::size_t last = signal.samples.size() - 1;
     return message + "; its samples run from " +
