@@ -22,6 +22,12 @@ class FixedText {
   constexpr FixedText() { chars_.fill(' '); }
   constexpr FixedText(std::string_view value) { assign(value); }  // NOLINT: texts convert freely
 
+  // text = "..." pads or cuts as assign does.
+  constexpr FixedText& operator=(std::string_view value) {
+    assign(value);
+    return *this;
+  }
+
   constexpr void assign(std::string_view value) {
     const std::size_t kept = std::min(value.size(), N);
     std::copy_n(value.begin(), kept, chars_.begin());

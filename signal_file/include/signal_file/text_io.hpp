@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "signal_file/item.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
@@ -22,22 +23,6 @@ enum class Channel {
   console_output,
   default_output,  // the process's standard output, as console_output
   signal_file,
-};
-
-// One item of a formatted transfer: a 32-bit integer, a 32-bit float or a text.
-struct Item {
-  enum class Kind { integer, real, text };
-
-  constexpr Item(std::int32_t value) : kind(Kind::integer), integer(value) {}  // NOLINT
-  constexpr Item(float value) : kind(Kind::real), real(value) {}               // NOLINT
-  constexpr Item(std::string_view value) : kind(Kind::text), text(value) {}    // NOLINT
-  template <std::size_t N>
-  constexpr Item(const FixedText<N>& value) : Item(value.view()) {}  // NOLINT
-
-  Kind kind;
-  std::int32_t integer = 0;
-  float real = 0.0f;
-  std::string_view text;
 };
 
 // One record on console_output or default_output: one blank, then the text.

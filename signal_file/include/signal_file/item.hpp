@@ -1,0 +1,27 @@
+#pragma once
+// One item of a formatted transfer: a 32-bit integer, a 32-bit real or a text.
+
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+
+namespace signal_file {
+
+// A text item is a view: what it views must outlive the call it is passed to.
+struct Item {
+  enum class Kind { integer, real, text };
+
+  constexpr Item(std::int32_t value) : kind(Kind::integer), integer(value) {}  // NOLINT
+  constexpr Item(float value) : kind(Kind::real), real(value) {}               // NOLINT
+  // Any text: a string literal, a std::string, a std::string_view or a FixedText.
+  template <typename Text>
+    requires std::convertible_to<const Text&, std::string_view>
+  constexpr Item(const Text& value) : kind(Kind::text), text(value) {}  // NOLINT
+
+  Kind kind;
+  std::int32_t integer = 0;
+  float real = 0.0f;
+  std::string_view text;
+};
+
+}  // namespace signal_file
