@@ -15,7 +15,7 @@ struct Item {
   constexpr Item(float value) : kind(Kind::real), real(value) {}               // NOLINT
   // Any text: a string literal, a std::string, a std::string_view or a FixedText.
   template <typename Text>
-    requires std::convertible_to<const Text&, std::string_view>
+  requires std::convertible_to<const Text&, std::string_view>
   constexpr Item(const Text& value) : kind(Kind::text), text(value) {}  // NOLINT
 
   Kind kind;

@@ -32,7 +32,8 @@ struct Error {
   std::int32_t column = 0;  // from 1, of the line, or of the format where line is 0; 0: none
   std::string sentence;     // what was wrong, a plain sentence without the position or a final period
 
-  // One line: "file:line:column: sentence." with the parts that are not there left out.
+  // One line: "file:line:column: sentence.", "line 3, column 5: sentence." where no file is
+  // concerned, or the sentence alone where neither is.
   std::string message() const;
 };
 

@@ -46,6 +46,8 @@ class MeasuringSink {
   TransferFault fault() const { return fault_; }
   // Whether the check looked at the values, so that other values could give another outcome.
   bool values_read() const { return values_read_; }
+  // The bytes of the records measured, line ends included: all of them once the walk is done.
+  std::uint64_t bytes() const { return cost_.bytes(); }
 
  private:
   bool place(std::size_t length);

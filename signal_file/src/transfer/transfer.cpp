@@ -29,6 +29,7 @@ TransferFault Transfer::walk_check(const TransferItems& items, bool internal, st
   MeasuringSink sink(record_.extent, field_, internal, items.size(), max_bytes);
   walk_transfer(format_, items, record_, sink);
   check_read_values_ = sink.values_read();
+  measured_bytes_ = sink.bytes();
   return sink.fault();
 }
 

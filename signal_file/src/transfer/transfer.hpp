@@ -48,6 +48,10 @@ class Transfer {
   // asterisks. Precondition: check found no fault in the same items for the same destination.
   AsteriskItems write(const TransferItems& items, const Destination& destination);
 
+  // At least the bytes of the records, line ends included, that the last check found no fault
+  // in: exactly those where no field has width 0, as reals may be checked as if they could be any.
+  std::uint64_t measured_bytes() const { return measured_bytes_; }
+
  private:
   TransferFault check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
   TransferFault walk_check(const TransferItems& items, bool internal, std::uint64_t max_bytes);
@@ -56,6 +60,7 @@ class Transfer {
 
   ParsedFormat format_;
   bool check_read_values_ = false;
+  std::uint64_t measured_bytes_ = 0;
   Record record_;
   // The widest field is F0.d of the largest d under the largest kP (E0.dEe of the largest d and e
   // is shorter); a field longer than a record is refused after it was edited, so it must still

@@ -29,6 +29,9 @@ class TransferCost {
     return bytes_ > max_bytes_ ? Passed::too_many_bytes : Passed::none;
   }
 
+  // The bytes of the records ended so far, and of the cycles counted.
+  std::uint64_t bytes() const { return bytes_; }
+
   // At a reversion, with `next` items of `count` edited and the edits the walk has passed. Once
   // the cycles repeat (from the second reversion on), the cost of the whole cycles left but the
   // last, which the last items reach and which costs no more, is tested; with count_cycles (the
