@@ -20,16 +20,18 @@ Result<Signal> signal_or_error(SignalRead& read, std::string_view name) {
   return detail::error_of(read.fault.kind, read.fault.reason, name, read.fault.line, read.fault.column);
 }
 
-// Why a text cannot take its place in the layout, or an empty sentence.
-Sentence text_refusal(std::string_view text, std::size_t length, std::string_view what) {
-  Sentence refusal;
+// Why a text cannot take its place in the layout: too long for it, or holding a line end.
+std::optional<Error> text_refusal(std::string_view text, std::size_t length, std::string_view what) {
   if (text.size() > length) {
-    refusal << what << " of " << text.size() << " characters is longer than the " << length
-            << " that a signal file holds";
-  } else if (text.find_first_of("\n\r") != std::string_view::npos) {
-    refusal << what << " holds a line end, which would break the file into other lines";
+    return detail::error_of(ErrorKind::over_bound, Sentence() << what << " of " << text.size()
+                                                              << " characters is longer than the " << length
+                                                              << " that a signal file holds");
   }
-  return refusal;
+  if (text.find_first_of("\n\r") != std::string_view::npos) {
+    return detail::error_of(ErrorKind::not_a_signal_file,
+                            Sentence() << what << " holds a line end, which would break the file into other lines");
+  }
+  return std::nullopt;
 }
 
 // The signal's texts as the layout pads them, each checked against its place.
@@ -40,16 +42,13 @@ struct PaddedTexts {
 };
 
 std::optional<Error> pad_texts(const Signal& signal, PaddedTexts& padded) {
-  if (const Sentence refusal = text_refusal(signal.title, title_length, "the title"); !refusal.empty()) {
-    return detail::error_of(ErrorKind::over_bound, refusal);
-  }
+  if (std::optional<Error> error = text_refusal(signal.title, title_length, "the title")) return error;
   padded.title = signal.title;
   padded.comments.reserve(signal.comments.size());
   for (std::size_t i = 0; i < signal.comments.size(); ++i) {
     const std::string_view line = signal.comments[i];
-    if (const Sentence refusal = text_refusal(line, comment_length, Sentence() << "comment line " << i + 1);
-        !refusal.empty()) {
-      return detail::error_of(ErrorKind::over_bound, refusal);
+    if (std::optional<Error> error = text_refusal(line, comment_length, Sentence() << "comment line " << i + 1)) {
+      return error;
     }
     // The reader finds the header by its layout: a comment laid out so would end the comments.
     padded.comments.emplace_back(line);
@@ -60,9 +59,7 @@ std::optional<Error> pad_texts(const Signal& signal, PaddedTexts& padded) {
                                             "in column 11, and would be read back as one");
     }
   }
-  if (const Sentence refusal = text_refusal(signal.format, format_length, "the format"); !refusal.empty()) {
-    return detail::error_of(ErrorKind::over_bound, refusal);
-  }
+  if (std::optional<Error> error = text_refusal(signal.format, format_length, "the format")) return error;
   if (!signal.format.starts_with('(')) {
     return detail::error_of(ErrorKind::bad_format, Sentence() << "the format " << quoted(signal.format, format_length)
                                                               << " does not begin with \"(\"");

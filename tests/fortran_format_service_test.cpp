@@ -1,0 +1,175 @@
+#include "signal_file/fortran_format.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "format_vectors.hpp"
+#include "output_channel.hpp"
+#include "signal_file/text_io.hpp"
+
+namespace signal_file {
+namespace {
+
+using testing::items_of;
+
+// What the programs' formatted_write puts in the signal-file channel, the engine's bytes.
+std::string channel_bytes(std::string_view format, std::span<const Item> items) {
+  std::FILE* const file = std::tmpfile();
+  detail::signal_file_channel().connect(fileno(file));
+  formatted_write(Channel::signal_file, format, items);
+  detail::signal_file_channel().flush();
+  detail::signal_file_channel().connect(-1);
+  std::string bytes(static_cast<std::size_t>(::lseek(fileno(file), 0, SEEK_END)), '\0');
+  if (::pread(fileno(file), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes.clear();
+  std::fclose(file);
+  return bytes;
+}
+
+// Every recorded transfer of GNU Fortran's runtime, with the bytes the programs' engine writes
+// for it: into a string, into a buffer of exactly their size, and refused by one a byte short.
+TEST(FormatItems, WritesTheEnginesBytesForEveryRecordedTransfer) {
+  int cases = 0;
+  for (const char* table : {"data/fortran_format/vectors.tsv", "data/fortran_format/random_vectors.tsv"}) {
+    for (const auto& recorded : testing::recorded_writes(table)) {
+      if (recorded.kind != "write") continue;
+      const std::vector<Item> items = items_of(recorded.items);
+      const std::string expected = channel_bytes(recorded.format, items);
+      const Result<std::string> records = format_items(recorded.format, items);
+      ASSERT_TRUE(records) << recorded.line << ": " << records.error().message();
+      ASSERT_EQ(*records, expected) << recorded.line;
+
+      std::vector<char> buffer(expected.size());
+      const Result<std::size_t> written = format_items_into(buffer, recorded.format, items);
+      ASSERT_TRUE(written) << recorded.line;
+      ASSERT_EQ(std::string_view(buffer.data(), *written), expected) << recorded.line;
+      std::vector<char> short_buffer(expected.size() - 1, '#');
+      const Result<std::size_t> refused = format_items_into(short_buffer, recorded.format, items);
+      ASSERT_FALSE(refused) << recorded.line;
+      ASSERT_EQ(refused.error().kind, ErrorKind::over_bound);
+      ASSERT_EQ(std::string(short_buffer.begin(), short_buffer.end()), std::string(expected.size() - 1, '#'));
+      ++cases;
+    }
+  }
+  EXPECT_GT(cases, 20000);
+}
+
+TEST(FormatReals, WritesWhatTheSameRealsAsItemsWrite) {
+  std::vector<float> reals;
+  for (int i = 0; i < 20'001; ++i) reals.push_back(static_cast<float>(i % 201 - 100) * 0.37f);
+  const std::vector<Item> items(reals.begin(), reals.end());
+  for (const std::string_view format : {"(8f9.3)", "(5e15.6)", "(6g13.5)", "(f0.2)", "(3f9.3/)", "(1p,(5g13.5))"}) {
+    const Result<std::string> as_reals = format_reals(format, reals);
+    ASSERT_TRUE(as_reals) << format;
+    EXPECT_EQ(*as_reals, *format_items(format, items)) << format;
+    std::vector<char> buffer(as_reals->size() + 10);
+    const Result<std::size_t> written = format_reals_into(buffer, format, reals);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(std::string_view(buffer.data(), *written), *as_reals) << format;
+  }
+  EXPECT_EQ(*format_items("(a,i4,f8.3)", {"x =", 12, 1.5f}), "x =  12   1.500\n");
+  EXPECT_EQ(*format_reals("(8f9.3)", {}), "\n");
+}
+
+struct FormatErrorCase {
+  std::string_view format;
+  std::vector<Item> items;
+  ErrorKind kind;
+  std::int32_t column;
+  std::string_view message;
+};
+
+TEST(FormatItems, RefusesWithAnErrorThatNamesTheColumnAndTheItem) {
+  const std::vector<float> many(120'000, 1.0f);
+  const std::vector<Item> many_items(many.begin(), many.end());
+  const FormatErrorCase cases[] = {
+      {"(8f9)", {1.0f}, ErrorKind::bad_format, 5,
+       "the format \"(8f9)\" is invalid at column 5: a period and a digit count were expected."},
+      {"(i5)", {1.5f}, ErrorKind::bad_format, 2,
+       "the format \"(i5)\" is invalid for item 1 at column 2: an F, E, EN, ES, D, G, B, O or Z edit descriptor "
+       "was expected for a real."},
+      {"(f200000.3)", {1.5f}, ErrorKind::bad_format, 3, ""},
+      {"(2f60000.3)", {1.5f, 2.5f}, ErrorKind::over_bound, 0,
+       "the format \"(2f60000.3)\" is invalid for item 2 at column 3: a record of at most 100000 characters was "
+       "expected."},
+      {"(1f9999.3)", many_items, ErrorKind::over_bound, 0,
+       "the format \"(1f9999.3)\" is refused: for 120000 items its records would pass 268435456 bytes (256 MiB)."},
+  };
+  for (const FormatErrorCase& c : cases) {
+    const Result<std::string> records = format_items(c.format, c.items);
+    ASSERT_FALSE(records) << c.format;
+    EXPECT_EQ(records.error().kind, c.kind) << c.format;
+    if (c.column != 0) {
+      EXPECT_EQ(records.error().column, c.column) << c.format;
+    }
+    if (!c.message.empty()) {
+      EXPECT_EQ(records.error().message(), c.message);
+    }
+  }
+}
+
+TEST(ReadReals, ReadsBackWhatFormatRealsWrote) {
+  const std::vector<float> reals = {1.5f, -2.25f, 0.0f, 1234.5f, -0.001f, 7.0f, 3.0e10f, -1.0e-10f, 42.0f};
+  for (const std::string_view format : {"(8z9)", "(3e15.7)", "(1p,4es16.8)", "(2x,5g16.9)"}) {
+    const Result<std::string> text = format_reals(format, reals);
+    ASSERT_TRUE(text) << format;
+    const Result<std::vector<float>> read = read_reals(*text, format, reals.size());
+    ASSERT_TRUE(read) << format << ": " << read.error().message();
+    EXPECT_EQ(*read, reals) << format;
+  }
+  EXPECT_EQ(*read_reals("  1.5  2.5\r\n12345", "(2f5.1/f5.2)", 3), (std::vector<float>{1.5f, 2.5f, 123.45f}));
+}
+
+TEST(ReadReals, RefusesWithAnErrorAtTheLineAndColumn) {
+  struct Case {
+    std::string_view text;
+    std::string_view format;
+    std::size_t count;
+    ErrorKind kind;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"  1.0\n  abc\n", "(f5.1)", 2, ErrorKind::not_a_signal_file,
+       "line 2, column 1: real 2 is not a number: \"abc\"."},
+      {"  1.0\n", "(f5.1)", 2, ErrorKind::not_a_signal_file,
+       "line 2, column 1: real 2 of 2 was expected, but the text ends."},
+      {"***** 1.0\n", "(2f5.1)", 2, ErrorKind::not_a_signal_file,
+       "line 1, column 1: real 1 is a field of asterisks, a value that did not fit."},
+      {"1\n", "(f5)", 1, ErrorKind::bad_format,
+       "the format \"(f5)\" is invalid at column 4: a period and a digit count were expected."},
+      {"1\n", "(i5)", 1, ErrorKind::bad_format,
+       "the format \"(i5)\" cannot read reals at column 2: an F, E, EN, ES, D, G, B, O or Z edit descriptor was "
+       "expected for a real."},
+  };
+  for (const Case& c : cases) {
+    const Result<std::vector<float>> read = read_reals(c.text, c.format, c.count);
+    ASSERT_FALSE(read) << c.format;
+    EXPECT_EQ(read.error().kind, c.kind) << c.format;
+    EXPECT_EQ(read.error().message(), c.message);
+  }
+}
+
+// Each thread has a transfer of its own, so that calls at once do not meet.
+TEST(FormatReals, CallsFromSeveralThreadsAtOnceWriteTheirOwnRecords) {
+  std::array<std::string, 4> got;
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    threads.emplace_back([&got, t] {
+      const std::vector<float> reals(5000, static_cast<float>(t));
+      for (int round = 0; round < 20; ++round) got[t] = format_reals("(8f9.3)", reals).value();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < got.size(); ++t) {
+    EXPECT_EQ(got[t], *format_reals("(8f9.3)", std::vector<float>(5000, static_cast<float>(t))));
+  }
+}
+
+}  // namespace
+}  // namespace signal_file

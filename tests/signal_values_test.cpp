@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "example_signal_file.hpp"
+#include "scratch_directory.hpp"
+#include "signal_file/signal_io.hpp"
+
+namespace signal_file {
+namespace {
+
+Signal example_signal() {
+  return {.title = "     Test signal",
+          .comments = {"% example signal"},
+          .format = "(8f9.3)",
+          .sampling_interval = 1.5f,
+          .samples = {1.0f, 2.5f, 4.0f, 5.5f, 7.0f, 5.5f, 4.0f, 2.5f, 1.0f, -1.25f}};
+}
+
+// The value's file is the programs' file, byte for byte, and reads back as the same value, its
+// texts without the blanks the layout pads them with.
+TEST(SignalValue, MakesTheProgramsFileAndReadsItBack) {
+  const Result<std::string> text = signal_file_text(example_signal());
+  ASSERT_TRUE(text) << text.error().message();
+  EXPECT_EQ(*text, example_file);
+  const Result<Signal> read = read_signal_text(*text, "sig.dat");
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(*read, example_signal());
+
+  const Signal empty{.title = "", .comments = {}, .format = "(8f9.3)", .sampling_interval = 0.0f, .samples = {}};
+  EXPECT_EQ(*signal_file_text(empty), std::string(35, ' ') + "\n         0(8f9.3)                  0.000\n\n");
+}
+
+TEST(SignalValue, ReadsFromAPathAndAStream) {
+  test_files::ScratchDirectory scratch("signal_values");
+  const std::string path = (scratch.path() / "sig.dat").string();
+  std::FILE* const file = std::fopen(path.c_str(), "wb");
+  std::fputs(example_file.c_str(), file);
+  std::fclose(file);
+  EXPECT_EQ(read_signal(path).value(), example_signal());
+  std::FILE* const stream = std::fopen(path.c_str(), "rb");
+  EXPECT_EQ(read_signal(stream, "-").value(), example_signal());
+  std::fclose(stream);
+}
+
+// The programs' reader stops at their largest signal; the value API at the caller's bound.
+TEST(SignalValue, ReadsAsManySamplesAsTheCallersBoundAllows) {
+  Signal large = example_signal();
+  large.samples.assign(200'000, 0.5f);
+  large.samples.back() = -3.25f;
+  const std::string text = signal_file_text(large).value();
+  const Result<Signal> read = read_signal_text(text, "large.dat");
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->samples, large.samples);
+
+  const Result<Signal> bounded = read_signal_text(text, "large.dat", {.max_samples = 199'999});
+  ASSERT_FALSE(bounded);
+  EXPECT_EQ(bounded.error().kind, ErrorKind::over_bound);
+  EXPECT_EQ(bounded.error().message(), "large.dat:3:1: a sample count of at most 199999 was expected.");
+}
+
+// One error of each kind, as the caller sees it.
+TEST(SignalValue, EachKindOfErrorNamesTheFileAndWhere) {
+  test_files::ScratchDirectory scratch("signal_values");
+  const std::string missing = (scratch.path() / "missing.dat").string();
+  const Result<Signal> not_opened = read_signal(missing);
+  ASSERT_FALSE(not_opened);
+  EXPECT_EQ(not_opened.error().kind, ErrorKind::cannot_open);
+  EXPECT_EQ(not_opened.error().message(), missing + ": the file cannot be opened: No such file or directory.");
+
+  const Result<Signal> truncated = read_signal_text(example_file.substr(0, example_file.size() - 19), "cut.dat");
+  ASSERT_FALSE(truncated);
+  EXPECT_EQ(truncated.error().kind, ErrorKind::not_a_signal_file);
+  EXPECT_EQ(truncated.error().message(), "cut.dat:5:1: sample 9 of 10 was expected, but the file ends.");
+  EXPECT_EQ(describe(truncated.error().kind), "not a signal file");
+
+  const Result<Signal> bad_header = read_signal_text("title\n         1(8f9)                    1.000\n", "f.dat");
+  ASSERT_FALSE(bad_header);
+  EXPECT_EQ(bad_header.error().kind, ErrorKind::bad_format);
+  EXPECT_EQ(bad_header.error().line, 2);
+  EXPECT_EQ(bad_header.error().column, 15);
+
+  Signal long_title = example_signal();
+  long_title.title = std::string(36, 't');
+  const Result<std::string> refused = signal_file_text(long_title);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::over_bound);
+  EXPECT_EQ(refused.error().message(),
+            "the title of 36 characters is longer than the 35 that a signal file holds.");
+}
+
+// What could not be read back as the same signal is refused before anything is made.
+TEST(SignalValue, RefusesWhatTheLayoutCannotHold) {
+  struct Case {
+    Signal signal;
+    ErrorKind kind;
+    std::string_view message;
+  };
+  Signal cases_base = example_signal();
+  const auto with = [&](auto change) {
+    Signal signal = cases_base;
+    change(signal);
+    return signal;
+  };
+  const Case cases[] = {
+      {with([](Signal& s) { s.comments.push_back(std::string(51, 'c')); }), ErrorKind::over_bound,
+       "comment line 2 of 51 characters is longer than the 50 that a signal file holds."},
+      {with([](Signal& s) { s.comments[0] = "two\nlines"; }), ErrorKind::not_a_signal_file, ""},
+      {with([](Signal& s) { s.comments[0] = "         8(4f6.2)"; }), ErrorKind::not_a_signal_file,
+       "comment line 1 is laid out as a header record, a count in columns 1-10 and \"(\" in column 11, and would "
+       "be read back as one."},
+      {with([](Signal& s) { s.format = "8f9.3"; }), ErrorKind::bad_format,
+       "the format \"8f9.3\" does not begin with \"(\"."},
+      {with([](Signal& s) { s.format = "(8f9.3)             x"; }), ErrorKind::over_bound, ""},
+      {with([](Signal& s) { s.format = "(8i9)"; }), ErrorKind::bad_format,
+       "the format \"(8i9)\" is invalid at column 3: an F, E, EN, ES, D, G, B, O or Z edit descriptor "
+       "was expected for a real."},
+      {with([](Signal& s) {
+         s.format = "(f1.0,99999/)";
+         s.samples.assign(120'000, 1.0f);
+       }),
+       ErrorKind::over_bound,
+       "the format \"(f1.0,99999/)\" is refused: for 120000 samples it would make a signal file of more than "
+       "268435456 bytes (256 MiB)."},
+  };
+  for (const Case& c : cases) {
+    const Result<std::string> text = signal_file_text(c.signal);
+    ASSERT_FALSE(text) << c.message;
+    EXPECT_EQ(text.error().kind, c.kind) << text.error().message();
+    if (!c.message.empty()) {
+      EXPECT_EQ(text.error().message(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace signal_file
