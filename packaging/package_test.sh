@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a configured build, installs it, runs an installed program and
-# removes the package again, leaving none of its files behind. Needs root (dpkg).
+# Makes the Debian packages from a configured build under a umask that would leave directories
+# group-writable, checks their modes and lintian's verdict, installs them, runs an installed
+# program, finds the library's headers and CMake package, and removes them again, leaving none of
+# their files behind. Needs root (dpkg).
 set -euo pipefail
 build="${1:-build/default}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB -B "$work" >/dev/null)
-package="$(find "$work" -maxdepth 1 -name '*.deb' | head -n 1)"
-name="$(dpkg-deb --field "$package" Package)"
-dpkg-deb --contents "$package" | awk '{print $6}' | sed 's|^\.||' | grep -v '/$' >"$work/files"
-dpkg -i "$package" >/dev/null
+(umask 002 && cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+packages=("$work"/*.deb)
+[ "${#packages[@]}" -eq 2 ] || { echo "package: ${#packages[@]} packages were made, not 2"; exit 1; }
+names=()
+for package in "${packages[@]}"; do
+  name="$(dpkg-deb --field "$package" Package)"
+  names+=("$name")
+  # Directories 0755, files 0644 or 0755, whatever the umask.
+  odd_modes="$(dpkg-deb --contents "$package" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/')"
+  [ -z "$odd_modes" ] || { echo "package: $name holds entries of other modes:"; echo "$odd_modes"; exit 1; }
+  # Every dependency names the least version that serves.
+  depends="$(dpkg-deb --field "$package" Depends)"
+  unversioned="$(tr ',' '\n' <<<"$depends" | grep -v '(>=' | grep -v '^ *$' | grep -v -- '-dev$' || true)"
+  [ -z "$unversioned" ] || { echo "package: $name depends on $unversioned without a version"; exit 1; }
+  dpkg-deb --contents "$package" | awk '{print $6}' | sed 's|^\.||' | grep -v '/$' >>"$work/files"
+done
+lintian --fail-on error,warning "${packages[@]}" 2>/dev/null || { echo "package: lintian found faults"; exit 1; }
+
+dpkg -i "${packages[@]}" >/dev/null
 /usr/bin/triangle_signal --version | grep -q '^triangle_signal ' || { echo "package: triangle_signal does not run"; exit 1; }
-man -w triangle_signal >/dev/null 2>&1 || [ -f /usr/share/man/man1/triangle_signal.1 ] ||
+man -w triangle_signal >/dev/null 2>&1 || [ -f /usr/share/man/man1/triangle_signal.1.gz ] ||
   { echo "package: no manual page"; exit 1; }
-dpkg -r "$name" >/dev/null
+for expected in /usr/include/signal_file/signal_io.hpp /usr/lib/libsignal_file.a \
+                /usr/lib/cmake/signal_file/signal_file-config.cmake; do
+  [ -f "$expected" ] || { echo "package: $expected is not installed"; exit 1; }
+done
+dpkg -r "${names[@]}" >/dev/null
 while read -r file; do
-  [ ! -e "$file" ] || { echo "package: $file is left after the package was removed"; exit 1; }
+  [ ! -e "$file" ] || { echo "package: $file is left after the packages were removed"; exit 1; }
 done <"$work/files"
-echo "package: $(basename "$package") installs, runs and removes cleanly"
+echo "package: $(cd "$work" && echo *.deb) install, run and remove cleanly; lintian finds no fault"

@@ -15,8 +15,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for expected in bin/triangle_signal bin/telegraph_signal bin/table_motion_signal bin/signal_view \
                 include/signal_file/write_signal_file.hpp lib/libsignal_file.a \
                 lib/cmake/signal_file/signal_file-config.cmake \
-                share/man/man1/triangle_signal.1 share/man/man1/telegraph_signal.1 \
-                share/man/man1/table_motion_signal.1 share/man/man1/signal_view.1; do
+                share/man/man1/triangle_signal.1.gz share/man/man1/telegraph_signal.1.gz \
+                share/man/man1/table_motion_signal.1.gz share/man/man1/signal_view.1.gz \
+                share/doc/signal-programs/copyright share/doc/libsignal-file-dev/copyright; do
   [ -e "$prefix/$expected" ] || { echo "install: $expected is missing under the prefix"; exit 1; }
 done
 "$prefix/bin/triangle_signal" --version | grep -q '^triangle_signal [0-9]' ||
