@@ -89,13 +89,22 @@ TEST(FormatItems, RefusesWithAnErrorThatNamesTheColumnAndTheItem) {
   const std::vector<float> many(120'000, 1.0f);
   const std::vector<Item> many_items(many.begin(), many.end());
   const FormatErrorCase cases[] = {
-      {"(8f9)", {1.0f}, ErrorKind::bad_format, 5,
+      {"(8f9)",
+       {1.0f},
+       ErrorKind::bad_format,
+       5,
        "the format \"(8f9)\" is invalid at column 5: a period and a digit count were expected."},
-      {"(i5)", {1.5f}, ErrorKind::bad_format, 2,
+      {"(i5)",
+       {1.5f},
+       ErrorKind::bad_format,
+       2,
        "the format \"(i5)\" is invalid for item 1 at column 2: an F, E, EN, ES, D, G, B, O or Z edit descriptor "
        "was expected for a real."},
       {"(f200000.3)", {1.5f}, ErrorKind::bad_format, 3, ""},
-      {"(2f60000.3)", {1.5f, 2.5f}, ErrorKind::over_bound, 0,
+      {"(2f60000.3)",
+       {1.5f, 2.5f},
+       ErrorKind::over_bound,
+       0,
        "the format \"(2f60000.3)\" is invalid for item 2 at column 3: a record of at most 100000 characters was "
        "expected."},
       {"(1f9999.3)", many_items, ErrorKind::over_bound, 0,

@@ -87,8 +87,7 @@ TEST(SignalValue, EachKindOfErrorNamesTheFileAndWhere) {
   const Result<std::string> refused = signal_file_text(long_title);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, ErrorKind::over_bound);
-  EXPECT_EQ(refused.error().message(),
-            "the title of 36 characters is longer than the 35 that a signal file holds.");
+  EXPECT_EQ(refused.error().message(), "the title of 36 characters is longer than the 35 that a signal file holds.");
 }
 
 // What could not be read back as the same signal is refused before anything is made.
