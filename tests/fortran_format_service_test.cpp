@@ -164,6 +164,30 @@ TEST(ReadReals, RefusesWithAnErrorAtTheLineAndColumn) {
   }
 }
 
+TEST(ReadIntegers, ReadsIFieldsAndTheBitsOfBOAndZ) {
+  const std::vector<std::int32_t> values = {0, 12, -7, 2147483647, -2147483647 - 1, 65535};
+  for (const std::string_view format : {"(3i12)", "(2x,6i11.3)", "(6z9)", "(6o12)", "(2b33)"}) {
+    const Result<std::string> text = format_items(format, std::vector<Item>(values.begin(), values.end()));
+    ASSERT_TRUE(text) << format;
+    const Result<std::vector<std::int32_t>> read = read_integers(*text, format, values.size());
+    ASSERT_TRUE(read) << format << ": " << read.error().message();
+    EXPECT_EQ(*read, values) << format;
+  }
+  // Blanks are ignored, or zeros under BZ; a blank field is 0.
+  EXPECT_EQ(*read_integers(" 1 2     -3 \n", "(3i4)", 3), (std::vector<std::int32_t>{12, 0, -3}));
+  EXPECT_EQ(*read_integers(" 1 2     -3 \n", "(bz,3i4)", 3), (std::vector<std::int32_t>{102, 0, -30}));
+
+  const Result<std::vector<std::int32_t>> beyond = read_integers(" 2147483648", "(i11)", 1);
+  ASSERT_FALSE(beyond);
+  EXPECT_EQ(beyond.error().message(), "line 1, column 1: integer 1 is not a number: \"2147483648\".");
+  const Result<std::vector<std::int32_t>> real = read_integers("1.5", "(f3.1)", 1);
+  ASSERT_FALSE(real);
+  EXPECT_EQ(real.error().kind, ErrorKind::bad_format);
+  EXPECT_EQ(real.error().message(),
+            "the format \"(f3.1)\" cannot read integers at column 2: an I, B, O or Z edit descriptor was expected for "
+            "an integer.");
+}
+
 // Each thread has a transfer of its own, so that calls at once do not meet.
 TEST(FormatReals, CallsFromSeveralThreadsAtOnceWriteTheirOwnRecords) {
   std::array<std::string, 4> got;

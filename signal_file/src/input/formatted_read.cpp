@@ -1,12 +1,16 @@
 #include "formatted_read.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "format_walk.hpp"
 #include "plain_real_field.hpp"
 #include "read_bits_field.hpp"
+#include "read_integer_field.hpp"
 #include "read_real_field.hpp"
 
 namespace signal_file::detail {
@@ -23,6 +27,9 @@ bool reads_reals(DataDescriptor descriptor) {
     default: return true;
   }
 }
+
+// I, and B, O and Z, which read the bits of an integer.
+bool reads_integers(DataDescriptor descriptor) { return descriptor == DataDescriptor::i || edits_bits(descriptor); }
 
 // A position is held as a count from 0; moves beyond any record stay within this bound.
 constexpr std::int64_t position_bound = std::int64_t{max_record_length} * 1'000'000;
@@ -120,21 +127,82 @@ class EditBound {
   std::uint64_t first_cycle_edits_ = 0;
 };
 
-}  // namespace
+// What one field held, for a real item or an integer item.
+enum class FieldKind { number, asterisks, bad };
 
-FormatFault real_input_fault(const ParsedFormat& format) {
+template <typename Input>
+FieldKind kind_of(const Input& input) {
+  if (input.kind == Input::Kind::asterisks) return FieldKind::asterisks;
+  return input.kind == Input::Kind::bad ? FieldKind::bad : FieldKind::number;
+}
+
+// The fields of one data edit read as reals: a plain decimal number at once, any other by the
+// full rules; B, O and Z as a real's bits. The edit is set up once for all its fields.
+class RealFields {
+ public:
+  explicit RealFields(const DataEdit& edit)
+      : edit_{.width = edit.width, .digits = edit.digits, .scale = edit.scale, .blank_zero = edit.blank_zero},
+        bits_edit_{.descriptor = edit.descriptor, .width = edit.width, .blank_zero = edit.blank_zero},
+        bits_(edits_bits(edit.descriptor)) {}
+
+  FieldKind read(std::string_view field, float& value) const {
+    if (!bits_) {
+      if (const std::optional<float> plain = read_plain_real_field(field, edit_)) {
+        value = *plain;
+        return FieldKind::number;
+      }
+    }
+    const RealInput input = bits_ ? read_bits_field(field, bits_edit_) : read_real_field(field, edit_);
+    value = input.value;
+    return kind_of(input);
+  }
+
+ private:
+  RealInputEdit edit_;
+  BitsInputEdit bits_edit_;
+  bool bits_;
+};
+
+// The fields of one data edit read as integers: I fields, and B, O and Z as an integer's bits.
+class IntegerFields {
+ public:
+  explicit IntegerFields(const DataEdit& edit)
+      : bits_edit_{.descriptor = edit.descriptor, .width = edit.width, .blank_zero = edit.blank_zero},
+        bits_(edits_bits(edit.descriptor)) {}
+
+  FieldKind read(std::string_view field, std::int32_t& value) const {
+    if (bits_) {
+      const RealInput input = read_bits_field(field, bits_edit_);
+      value = std::bit_cast<std::int32_t>(input.value);
+      return kind_of(input);
+    }
+    const IntegerInput input = read_integer_field(field, bits_edit_.width, bits_edit_.blank_zero);
+    value = input.value;
+    return kind_of(input);
+  }
+
+ private:
+  BitsInputEdit bits_edit_;
+  bool bits_;
+};
+
+// The fault of a format whose data edit descriptor cannot read the items, or of width 0.
+FormatFault input_fault(const ParsedFormat& format, bool (*reads)(DataDescriptor), std::string_view expected) {
   for (std::size_t i = 0; i < format.node_count; ++i) {
     const FormatNode& node = format.nodes[i];
     if (node.kind != NodeKind::data) continue;
-    if (!reads_reals(node.descriptor)) {
-      return {node.column, "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real"};
-    }
+    if (!reads(node.descriptor)) return {node.column, expected};
     if (node.width == 0) return {node.column, "a positive width was expected, as an input field needs one"};
   }
   return {};
 }
 
-InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items, AsteriskGaps* gaps) {
+// Reads one value into each of the items, as read_reals and read_integers say.
+template <typename Value>
+// With gaps, a field of asterisks is a NaN counted there instead of a fault.
+InputFault read_values(const ParsedFormat& format, RecordReader& records, std::span<Value> items,
+                       AsteriskGaps* gaps = nullptr) {
+  using Fields = std::conditional_t<std::is_same_v<Value, float>, RealFields, IntegerFields>;
   using Step = FormatStep::Kind;
   FormatWalker walker(format);
   RecordCursor cursor(records);
@@ -147,35 +215,24 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
     switch (step.kind) {
       case Step::data: {
         if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
-        const RealInputEdit edit{.width = step.edit.width,
-                                 .digits = step.edit.digits,
-                                 .scale = step.edit.scale,
-                                 .blank_zero = step.edit.blank_zero};
-        const BitsInputEdit bits_edit{
-            .descriptor = step.edit.descriptor, .width = step.edit.width, .blank_zero = step.edit.blank_zero};
-        const bool bits = edits_bits(step.edit.descriptor);
+        const Fields fields(step.edit);
+        const std::int32_t width = step.edit.width;
         for (std::int32_t repeat = 0; repeat < step.count; ++repeat) {
-          if (cursor.cut_short(edit.width)) return fault_at(Fault::cut_short, next + 1, cursor);
-          const std::string_view field = cursor.field(edit.width);
-          if (!bits) {
-            if (const std::optional<float> value = read_plain_real_field(field, edit)) {
-              items[next++] = *value;
-              cursor.advance(edit.width);
-              continue;
+          if (cursor.cut_short(width)) return fault_at(Fault::cut_short, next + 1, cursor);
+          const std::string_view field = cursor.field(width);
+          const FieldKind kind = fields.read(field, items[next]);
+          if (kind == FieldKind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
+          if (kind == FieldKind::asterisks) {
+            if constexpr (!std::is_same_v<Value, float>) {
+              return field_fault(Fault::asterisks, next + 1, cursor, field);
+            } else {
+              if (gaps == nullptr) return field_fault(Fault::asterisks, next + 1, cursor, field);
+              if (gaps->count++ == 0) gaps->first = next + 1;
+              items[next] = std::numeric_limits<float>::quiet_NaN();
             }
           }
-          const RealInput input = bits ? read_bits_field(field, bits_edit) : read_real_field(field, edit);
-          if (input.kind == RealInput::Kind::asterisks && gaps == nullptr) {
-            return field_fault(Fault::asterisks, next + 1, cursor, field);
-          }
-          if (input.kind == RealInput::Kind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
-          if (input.kind == RealInput::Kind::asterisks) {
-            if (gaps->count++ == 0) gaps->first = next + 1;
-            items[next++] = std::numeric_limits<float>::quiet_NaN();
-          } else {
-            items[next++] = input.value;
-          }
-          cursor.advance(edit.width);
+          ++next;
+          cursor.advance(width);
         }
         break;
       }
@@ -200,6 +257,24 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
       }
     }
   }
+}
+
+}  // namespace
+
+FormatFault real_input_fault(const ParsedFormat& format) {
+  return input_fault(format, reads_reals, "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real");
+}
+
+FormatFault integer_input_fault(const ParsedFormat& format) {
+  return input_fault(format, reads_integers, "an I, B, O or Z edit descriptor was expected for an integer");
+}
+
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items, AsteriskGaps* gaps) {
+  return read_values(format, records, items, gaps);
+}
+
+InputFault read_integers(const ParsedFormat& format, RecordReader& records, std::span<std::int32_t> items) {
+  return read_values(format, records, items);
 }
 
 }  // namespace signal_file::detail

@@ -17,6 +17,8 @@ namespace signal_file::detail {
 // Why a format cannot read reals: the column of the node in the format text and what was
 // expected there; column 0 when it can.
 FormatFault real_input_fault(const ParsedFormat& format);
+// The same for integers: I, B, O and Z alone.
+FormatFault integer_input_fault(const ParsedFormat& format);
 
 struct InputFault {
   enum class Kind {
@@ -57,5 +59,8 @@ struct AsteriskGaps {
 // With gaps, a field of asterisks is a NaN counted there instead of a fault.
 InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items,
                       AsteriskGaps* gaps = nullptr);
+// The same for integers, under I fields and B, O and Z fields of their bits. Precondition:
+// integer_input_fault(format) finds none.
+InputFault read_integers(const ParsedFormat& format, RecordReader& records, std::span<std::int32_t> items);
 
 }  // namespace signal_file::detail

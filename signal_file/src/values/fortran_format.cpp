@@ -1,6 +1,7 @@
 #include "signal_file/fortran_format.hpp"
 
 #include <memory>
+#include <type_traits>
 
 #include "format_parse.hpp"
 #include "formatted_read.hpp"
@@ -103,6 +104,37 @@ Error format_fault_error(std::string_view format, const detail::FormatFault& fau
                           {}, 0, fault.column);
 }
 
+detail::InputFault read_into(const detail::ParsedFormat& format, detail::RecordReader& records,
+                             std::span<float> values) {
+  return detail::read_reals(format, records, values);
+}
+detail::InputFault read_into(const detail::ParsedFormat& format, detail::RecordReader& records,
+                             std::span<std::int32_t> values) {
+  return detail::read_integers(format, records, values);
+}
+
+// count values read from the text under the format, reals or integers.
+template <typename Value>
+Result<std::vector<Value>> read_values(std::string_view text, std::string_view format, std::size_t count) {
+  constexpr bool reals = std::is_same_v<Value, float>;
+  return detail::without_throwing([&]() -> Result<std::vector<Value>> {
+    const auto parsed = std::make_unique<detail::ParsedFormat>();
+    if (const detail::FormatFault fault = detail::parse_format(format, *parsed)) {
+      return format_fault_error(format, fault, "is invalid");
+    }
+    if (const detail::FormatFault fault =
+            reals ? detail::real_input_fault(*parsed) : detail::integer_input_fault(*parsed)) {
+      return format_fault_error(format, fault, reals ? "cannot read reals" : "cannot read integers");
+    }
+    std::vector<Value> values(count);
+    const auto records = std::make_unique<detail::RecordReader>(text);
+    if (const detail::InputFault fault = read_into(*parsed, *records, std::span<Value>(values))) {
+      return input_error(fault, reals ? "real" : "integer", count);
+    }
+    return values;
+  });
+}
+
 }  // namespace
 
 Result<std::string> format_items(std::string_view format, std::span<const Item> items) {
@@ -126,21 +158,11 @@ Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view f
 }
 
 Result<std::vector<float>> read_reals(std::string_view text, std::string_view format, std::size_t count) {
-  return detail::without_throwing([&]() -> Result<std::vector<float>> {
-    const auto parsed = std::make_unique<detail::ParsedFormat>();
-    if (const detail::FormatFault fault = detail::parse_format(format, *parsed)) {
-      return format_fault_error(format, fault, "is invalid");
-    }
-    if (const detail::FormatFault fault = detail::real_input_fault(*parsed)) {
-      return format_fault_error(format, fault, "cannot read reals");
-    }
-    std::vector<float> values(count);
-    const auto records = std::make_unique<detail::RecordReader>(text);
-    if (const detail::InputFault fault = detail::read_reals(*parsed, *records, values)) {
-      return input_error(fault, "real", count);
-    }
-    return values;
-  });
+  return read_values<float>(text, format, count);
+}
+
+Result<std::vector<std::int32_t>> read_integers(std::string_view text, std::string_view format, std::size_t count) {
+  return read_values<std::int32_t>(text, format, count);
 }
 
 }  // namespace signal_file
