@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Result<std::size_t> written = format_items_into(buffer, format, items);
     if (!written || std::string_view(buffer.data(), *written) != *records) std::abort();
   }
-  const std::vector<float> reals{1.5f, -0.0f, 3.4e38f, 1e-40f, -std::numeric_limits<float>::infinity(), 0.125f, 123456.7f};
+  const std::vector<float> reals{1.5f,   -0.0f,    3.4e38f, 1e-40f, -std::numeric_limits<float>::infinity(),
+                                 0.125f, 123456.7f};
   const Result<std::string> real_records = format_reals(format, reals);
   check_error(real_records);
   if (real_records) check_records(*real_records);

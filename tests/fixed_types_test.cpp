@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
@@ -12,6 +14,12 @@ TEST(FixedText, PadsShortValuesAndCutsLongOnes) {
   FixedText<5> text("abcde");
   text.assign("x");
   EXPECT_EQ(text.view(), "x    ");
+  // Assigning a text pads or cuts it as assign does.
+  CommentList<2> comments;
+  comments.at(1) = "% a comment";
+  comments.at(2) = std::string(60, 'c');
+  EXPECT_EQ(comments.at(1).view(), "% a comment" + std::string(39, ' '));
+  EXPECT_EQ(comments.at(2).view(), std::string(50, 'c'));
 }
 
 TEST(FixedText, ComparesAfterBlankPadding) {
