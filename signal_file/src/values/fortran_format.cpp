@@ -35,16 +35,19 @@ Result<std::string> format_to_string(std::string_view format, const TransferItem
 }
 
 Result<std::size_t> format_to_buffer(std::span<char> buffer, std::string_view format, const TransferItems& items) {
-  detail::ValueEngine& engine = detail::thread_engine();
-  if (std::optional<Error> error = checked(engine, format, items)) return std::move(*error);
-  const std::uint64_t bytes = engine.transfer.measured_bytes();
-  if (bytes > buffer.size()) {
-    return detail::error_of(ErrorKind::over_bound, "the records of " + std::to_string(items.size()) + " items take " +
-                                                       std::to_string(bytes) + " characters, more than the " +
-                                                       std::to_string(buffer.size()) + " of the buffer");
-  }
-  detail::write_checked_into(engine, items, buffer.first(bytes));
-  return static_cast<std::size_t>(bytes);
+  return detail::without_throwing([&]() -> Result<std::size_t> {
+    detail::ValueEngine& engine = detail::thread_engine();
+    if (std::optional<Error> error = checked(engine, format, items)) return std::move(*error);
+    const std::uint64_t bytes = engine.transfer.measured_bytes();
+    if (bytes > buffer.size()) {
+      return detail::error_of(ErrorKind::over_bound, Sentence() << "the records of " << items.size() << " items take "
+                                                                << static_cast<std::size_t>(bytes)
+                                                                << " characters, more than the " << buffer.size()
+                                                                << " of the buffer");
+    }
+    detail::write_checked_into(engine, items, buffer.first(bytes));
+    return static_cast<std::size_t>(bytes);
+  });
 }
 
 // The error of an input fault of item number `fault.item`, called what items are called.
