@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,30 @@ TEST(SignalValue, RefusesWhatTheLayoutCannotHold) {
       EXPECT_EQ(text.error().message(), c.message);
     }
   }
+}
+
+// The value's writer keeps the programs' promises: a refused signal or a failed write leaves an
+// earlier file as it was, and nothing beside it.
+TEST(SignalValue, WritesAWholePathOrLeavesTheEarlierFile) {
+  test_files::ScratchDirectory scratch("signal_values");
+  const std::string path = (scratch.path() / std::string(200, 'n')).string() + ".dat";
+  ASSERT_TRUE(write_signal(path, example_signal()));
+  EXPECT_EQ(test_files::file_contents(path), example_file);
+
+  Signal refused = example_signal();
+  refused.format = "(8i9)";
+  const Result<void> not_written = write_signal(path, refused);
+  ASSERT_FALSE(not_written);
+  EXPECT_EQ(not_written.error().kind, ErrorKind::bad_format);
+  EXPECT_EQ(test_files::file_contents(path), example_file);
+
+  const std::string missing = (scratch.path() / "missing" / "sig.dat").string();
+  const Result<void> failed = write_signal(missing, example_signal());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind, ErrorKind::cannot_write);
+  EXPECT_EQ(failed.error().file, missing);
+  EXPECT_NE(failed.error().message().find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
 }
 
 }  // namespace
