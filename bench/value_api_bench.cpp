@@ -3,7 +3,8 @@
 // format_reals, reading the records back through the input walk and through read_reals, and a
 // whole signal file read into the programs' fixed types and into a Signal. The summary gives the
 // best nanoseconds per value of each and the value API's time over the layer's beneath (the whole
-// file's read over the walk of its samples too), whose target is at most 1.10. On a busy machine, pin it to one processor and repeat:
+// file's read over the walk of its samples too), whose target is at most 1.10. On a busy machine, pin it to one
+// processor and repeat:
 //
 //   taskset -c 2 build/default/bench/value_api_bench --benchmark_repetitions=10
 
@@ -159,13 +160,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 template <typename Run>
 void add(std::string_view way, std::string_view format, Run run) {
-  benchmark::RegisterBenchmark((std::string(way) + "/" + std::string(format)).c_str(),
-                               [run](benchmark::State& state) {
-                                 for (auto _ : state) run();
-                                 state.SetItemsProcessed(state.iterations() *
-                                                         static_cast<std::int64_t>(sample_count));
-                               })
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark((std::string(way) + "/" + std::string(format)).c_str(), [run](benchmark::State& state) {
+    for (auto _ : state) run();
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample_count));
+  })->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ class Transfer {
   // asterisks. Precondition: check found no fault in the same items for the same destination.
   AsteriskItems write(const TransferItems& items, const Destination& destination);
 
-  // At least the bytes of the records, line ends included, that the last check found no fault
-  // in: exactly those where no field has width 0, as reals may be checked as if they could be any.
+  // The bytes of the records, line ends included, that the last check measured: those the write
+  // makes where every field has a width; only a guess where one has width 0, as known reals may be
+  // checked as if they could be any.
   std::uint64_t measured_bytes() const { return measured_bytes_; }
 
  private:

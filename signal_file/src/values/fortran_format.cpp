@@ -1,5 +1,6 @@
 #include "signal_file/fortran_format.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -28,9 +29,7 @@ Result<std::string> format_to_string(std::string_view format, const TransferItem
   return detail::without_throwing([&]() -> Result<std::string> {
     detail::ValueEngine& engine = detail::thread_engine();
     if (std::optional<Error> error = checked(engine, format, items)) return std::move(*error);
-    std::string records(engine.transfer.measured_bytes(), '\0');
-    detail::write_checked_into(engine, items, records);
-    return records;
+    return detail::checked_records(engine, items);
   });
 }
 
@@ -38,15 +37,15 @@ Result<std::size_t> format_to_buffer(std::span<char> buffer, std::string_view fo
   return detail::without_throwing([&]() -> Result<std::size_t> {
     detail::ValueEngine& engine = detail::thread_engine();
     if (std::optional<Error> error = checked(engine, format, items)) return std::move(*error);
-    const std::uint64_t bytes = engine.transfer.measured_bytes();
-    if (bytes > buffer.size()) {
+    // The records are made apart, and the buffer written only if they fit.
+    const std::string records = detail::checked_records(engine, items);
+    if (records.size() > buffer.size()) {
       return detail::error_of(ErrorKind::over_bound, Sentence() << "the records of " << items.size() << " items take "
-                                                                << static_cast<std::size_t>(bytes)
-                                                                << " characters, more than the " << buffer.size()
-                                                                << " of the buffer");
+                                                                << records.size() << " characters, more than the "
+                                                                << buffer.size() << " of the buffer");
     }
-    detail::write_checked_into(engine, items, buffer.first(bytes));
-    return static_cast<std::size_t>(bytes);
+    std::copy(records.begin(), records.end(), buffer.begin());
+    return records.size();
   });
 }
 

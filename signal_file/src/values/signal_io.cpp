@@ -108,20 +108,16 @@ Result<std::string> signal_file_text(const Signal& signal) {
             detail::check_samples(engine.transfer, padded.format, signal.samples, bytes_before)) {
       return detail::transfer_error(padded.format, fault, detail::TransferOf::signal_samples);
     }
-    std::string text(bytes_before + engine.transfer.measured_bytes(), '\0');
-    engine.channel.connect(text);
-    detail::write_signal_records(engine.transfer, engine.channel,
-                                 {.title = padded.title,
-                                  .comments = padded.comments,
-                                  .sample_count = static_cast<std::int32_t>(signal.samples.size()),
-                                  .work_format = padded.format,
-                                  .sampling_interval = signal.sampling_interval,
-                                  .samples = signal.samples});
-    engine.channel.flush();
-    if (engine.channel.error() != 0 || engine.channel.memory_written().size() != text.size()) {
-      report_failed_check("a signal file's text took other than the bytes its check measured.");
-    }
-    return text;
+    return detail::records_made(
+        engine, bytes_before + engine.transfer.measured_bytes(), [&](detail::OutputChannel& channel) {
+          detail::write_signal_records(engine.transfer, channel,
+                                       {.title = padded.title,
+                                        .comments = padded.comments,
+                                        .sample_count = static_cast<std::int32_t>(signal.samples.size()),
+                                        .work_format = padded.format,
+                                        .sampling_interval = signal.sampling_interval,
+                                        .samples = signal.samples});
+        });
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "signal_file/run_control.hpp"
 #include "writing_sink.hpp"
 
 namespace signal_file::detail {
@@ -27,12 +26,10 @@ Error transfer_error(std::string_view format, const TransferFault& fault, Transf
                   {}, 0, fault.column);
 }
 
-std::size_t write_checked_into(ValueEngine& engine, const TransferItems& items, std::span<char> memory) {
-  engine.channel.connect(memory);
-  engine.transfer.write(items, {&engine.channel, {}, false});
-  engine.channel.flush();
-  if (engine.channel.error() != 0) report_failed_check("a transfer wrote more than the bytes its check measured.");
-  return engine.channel.memory_written().size();
+std::string checked_records(ValueEngine& engine, const TransferItems& items) {
+  return records_made(engine, engine.transfer.measured_bytes(), [&](OutputChannel& channel) {
+    engine.transfer.write(items, {&channel, {}, false});
+  });
 }
 
 }  // namespace signal_file::detail

@@ -2,6 +2,7 @@
 // What the value API shares: the transfer and the memory channel of the calling thread, errors
 // made from the faults of the layers below, and calls that throw nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -32,9 +33,25 @@ Error error_of(ErrorKind kind, std::string_view sentence, std::string_view file 
 // The error of a transfer's fault: over_bound for a bound passed, bad_format for any other.
 Error transfer_error(std::string_view format, const TransferFault& fault, TransferOf items = TransferOf::items);
 
-// Writes the items that the engine's transfer has been parsed and checked for into memory of at
-// least measured_bytes() characters, and returns how many it wrote. Nothing can fail.
-std::size_t write_checked_into(ValueEngine& engine, const TransferItems& items, std::span<char> memory);
+// The records that write(channel) makes through the engine's channel, connected to memory: a
+// string of `guess` characters first, and twice as many as often as they do not fit, as the
+// check's count of bytes is only a guess where fields of width 0 are counted at their longest.
+template <typename Write>
+std::string records_made(ValueEngine& engine, std::size_t guess, Write write) {
+  for (std::size_t size = std::max<std::size_t>(guess, 1024);; size *= 2) {
+    std::string records(size, '\0');
+    engine.channel.connect(records);
+    write(engine.channel);
+    engine.channel.flush();
+    if (engine.channel.error() == 0) {
+      records.resize(engine.channel.memory_written().size());
+      return records;
+    }
+  }
+}
+
+// The records of the items that the engine's transfer has been parsed and checked for.
+std::string checked_records(ValueEngine& engine, const TransferItems& items);
 
 // Runs the call, which may allocate; running out of memory is an over_bound error.
 template <typename Call>
