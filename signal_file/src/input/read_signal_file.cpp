@@ -263,8 +263,7 @@ void detail::read_signal_in_text(std::string_view text, const ReadBounds& bounds
   read_signal_records(*records, bounds, options, read);
 }
 
-void detail::read_signal_path(std::string_view path, const ReadBounds& bounds, ReadOptions options,
-                              SignalRead& read) {
+void detail::read_signal_path(std::string_view path, const ReadBounds& bounds, ReadOptions options, SignalRead& read) {
   read = {};
   read.fault.kind = ErrorKind::cannot_open;
   // The name would end at a NUL, and another file be read.
