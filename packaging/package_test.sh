@@ -9,7 +9,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 (umask 002 && cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 packages=("$work"/*.deb)
-[ "${#packages[@]}" -eq 2 ] || { echo "package: ${#packages[@]} packages were made, not 2"; exit 1; }
+# The Python module's package beside the two where the build made the module.
+package_count=2
+[ ! -d "$build/python/signal_file" ] || package_count=3
+[ "${#packages[@]}" -eq "$package_count" ] ||
+  { echo "package: ${#packages[@]} packages were made, not $package_count"; exit 1; }
 names=()
 for package in "${packages[@]}"; do
   name="$(dpkg-deb --field "$package" Package)"
@@ -19,7 +23,7 @@ for package in "${packages[@]}"; do
   [ -z "$odd_modes" ] || { echo "package: $name holds entries of other modes:"; echo "$odd_modes"; exit 1; }
   # Every dependency names the least version that serves.
   depends="$(dpkg-deb --field "$package" Depends)"
-  unversioned="$(tr ',' '\n' <<<"$depends" | grep -v '(>=' | grep -v '^ *$' | grep -v -- '-dev$' || true)"
+  unversioned="$(tr ',' '\n' <<<"$depends" | grep -v -E '\((>=|<<)' | grep -v '^ *$' | grep -v -- '-dev$' || true)"
   [ -z "$unversioned" ] || { echo "package: $name depends on $unversioned without a version"; exit 1; }
   dpkg-deb --contents "$package" | awk '{print $6}' | sed 's|^\.||' | grep -v '/$' >>"$work/files"
 done
@@ -33,6 +37,10 @@ for expected in /usr/include/signal_file/signal_io.hpp /usr/lib/libsignal_file.a
                 /usr/lib/cmake/signal_file/signal_file-config.cmake; do
   [ -f "$expected" ] || { echo "package: $expected is not installed"; exit 1; }
 done
+if [ "$package_count" -eq 3 ]; then
+  (cd / && /usr/bin/python3 -c 'import signal_file; assert signal_file.__file__.startswith("/usr/lib/python3/"); assert signal_file.fortran_write("(f5.1)", [1.5]) == "  1.5\n"') ||
+    { echo "package: the Python module does not import, or not from /usr/lib/python3"; exit 1; }
+fi
 dpkg -r "${names[@]}" >/dev/null
 while read -r file; do
   [ ! -e "$file" ] || { echo "package: $file is left after the packages were removed"; exit 1; }
