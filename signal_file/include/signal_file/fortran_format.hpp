@@ -34,6 +34,10 @@ Result<std::string> format_reals(std::string_view format, std::span<const float>
 // character is written.
 Result<std::size_t> format_items_into(std::span<char> buffer, std::string_view format, std::span<const Item> items);
 Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const float> reals);
+// How many characters those records take, without making them: the size of the buffer that
+// the calls above fill, so that a caller can make its own storage of that size (a Python str).
+Result<std::size_t> formatted_length(std::string_view format, std::span<const Item> items);
+Result<std::size_t> formatted_length(std::string_view format, std::span<const float> reals);
 
 // Reads count reals from the records of the text (lines ended by a line feed, a carriage
 // return before it dropped) under the format, as a Fortran READ does: F, E, EN, ES, D and G

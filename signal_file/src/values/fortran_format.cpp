@@ -33,6 +33,14 @@ Result<std::string> format_to_string(std::string_view format, const TransferItem
   });
 }
 
+Result<std::size_t> measured_length(std::string_view format, const TransferItems& items) {
+  return detail::without_throwing([&]() -> Result<std::size_t> {
+    detail::ValueEngine& engine = detail::thread_engine();
+    if (std::optional<Error> error = checked(engine, format, items)) return std::move(*error);
+    return static_cast<std::size_t>(engine.transfer.measured_bytes());
+  });
+}
+
 Result<std::size_t> format_to_buffer(std::span<char> buffer, std::string_view format, const TransferItems& items) {
   return detail::without_throwing([&]() -> Result<std::size_t> {
     detail::ValueEngine& engine = detail::thread_engine();
@@ -157,6 +165,14 @@ Result<std::size_t> format_items_into(std::span<char> buffer, std::string_view f
 
 Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const float> reals) {
   return format_to_buffer(buffer, format, TransferItems(reals));
+}
+
+Result<std::size_t> formatted_length(std::string_view format, std::span<const Item> items) {
+  return measured_length(format, TransferItems(items));
+}
+
+Result<std::size_t> formatted_length(std::string_view format, std::span<const float> reals) {
+  return measured_length(format, TransferItems(reals));
 }
 
 Result<std::vector<float>> read_reals(std::string_view text, std::string_view format, std::size_t count) {
