@@ -59,41 +59,52 @@ Items items_of(py::handle values) {
   return items;
 }
 
-std::string formatted(std::string_view format, std::span<const float> reals) {
-  Result<std::string> result = [&] {
-    const py::gil_scoped_release unlocked;
-    return format_reals(format, reals);
-  }();
-  return value_or_raise(std::move(result));
+Result<std::size_t> format_into(std::span<char> buffer, std::string_view format, std::span<const float> reals) {
+  return format_reals_into(buffer, format, reals);
+}
+Result<std::size_t> format_into(std::span<char> buffer, std::string_view format, std::span<const Item> items) {
+  return format_items_into(buffer, format, items);
 }
 
-std::string formatted(std::string_view format, std::span<const Item> items) {
-  Result<std::string> result = [&] {
+// The records as a str, written straight into the str's own storage once their length is
+// known: no second copy of them is made, which would cost as much as making them. Records with
+// bytes beyond ASCII (from a literal or a text) are decoded as every other text of the library.
+template <typename Value>
+py::str records_of(std::string_view format, std::span<const Value> values) {
+  Result<std::size_t> length = [&] {
     const py::gil_scoped_release unlocked;
-    return format_items(format, items);
+    return formatted_length(format, values);
   }();
-  return value_or_raise(std::move(result));
+  const std::size_t size = value_or_raise(std::move(length));
+  auto records = py::reinterpret_steal<py::str>(PyUnicode_New(static_cast<Py_ssize_t>(size), 127));
+  if (!records) throw py::error_already_set();
+  const std::span<char> buffer(reinterpret_cast<char*>(PyUnicode_1BYTE_DATA(records.ptr())), size);
+  Result<std::size_t> written = [&] {
+    const py::gil_scoped_release unlocked;
+    return format_into(buffer, format, values);
+  }();
+  value_or_raise(std::move(written));
+  return is_ascii(buffer) ? records : decoded(std::string_view(buffer.data(), buffer.size()));
 }
 
-std::string records_of(const std::string& format, py::handle values) {
-  if (!is_array(values)) return formatted(format, std::span<const Item>(items_of(values).items));
+py::str fortran_write(const py::str& format_text, const py::object& values) {
+  const std::string format = encoded(format_text);
+  if (!is_array(values)) return records_of(format, std::span<const Item>(items_of(values).items));
   const auto array = py::reinterpret_borrow<py::array>(values);
   const char kind = array.dtype().kind();
   if (kind == 'f') {
     const Float32Array reals = float32_values(array, "values");
-    return formatted(format, std::span(reals.data(), static_cast<std::size_t>(reals.size())));
+    return records_of(format, std::span(reals.data(), static_cast<std::size_t>(reals.size())));
   }
   if (kind != 'i' && kind != 'u') {
     throw py::type_error("values must be float32, integers or texts, not " + str_of(array.dtype()));
   }
   const Int32Array integers = int32_values(array, "values");
   const std::vector<Item> items(integers.data(), integers.data() + integers.size());
-  return formatted(format, std::span<const Item>(items));
+  return records_of(format, std::span<const Item>(items));
 }
 
-py::str fortran_write(py::handle format, py::handle values) { return decoded(records_of(encoded(format), values)); }
-
-py::array fortran_read(py::handle format, py::handle text, py::ssize_t count, const py::object& dtype_name) {
+py::array fortran_read(const py::str& format, const py::str& text, py::ssize_t count, const py::object& dtype_name) {
   const py::dtype dtype = py::dtype::from_args(dtype_name);
   if (count < 0) throw py::value_error("count must be 0 or more, not " + std::to_string(count));
   const std::string format_bytes = encoded(format);

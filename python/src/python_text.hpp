@@ -5,12 +5,15 @@
 
 #include <pybind11/pybind11.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace signal_file::python {
 
 pybind11::str decoded(std::string_view bytes);
+// Whether every byte is ASCII, so that the bytes are a str's characters as they are.
+bool is_ascii(std::span<const char> bytes);
 // What str() gives for an object, for a message.
 std::string str_of(pybind11::handle object);
 // The bytes of a str; a TypeError for anything else.

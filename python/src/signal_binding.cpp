@@ -43,7 +43,7 @@ std::string repr_of(const Signal& signal) {
          " s under " + signal.format + ">";
 }
 
-Signal read(py::handle path) {
+Signal read(const py::object& path) {
   const std::string file = path_bytes(path);
   Result<Signal> result = [&] {
     const py::gil_scoped_release unlocked;
@@ -52,8 +52,8 @@ Signal read(py::handle path) {
   return value_or_raise(std::move(result));
 }
 
-void write(py::handle path, py::handle samples, double sampling_interval, py::handle format, py::handle title,
-           py::handle comments) {
+void write(const py::object& path, const py::object& samples, double sampling_interval, const py::str& format,
+           const py::str& title, const py::object& comments) {
   Signal signal;
   const Float32Array values = float32_values(samples, "samples");
   signal.samples.assign(values.data(), values.data() + values.size());
@@ -73,9 +73,11 @@ void write(py::handle path, py::handle samples, double sampling_interval, py::ha
 }  // namespace
 
 void bind_signals(py::module_& module) {
-  py::class_<Signal>(module, "Signal",
-                     "A signal file's parts: the title, the comment lines, the data format, the sampling interval "
-                     "and the samples. Made by read().")
+  py::class_<Signal> signal(module, "Signal",
+                            "A signal file's parts: the title, the comment lines, the data format, the sampling "
+                            "interval and the samples. Made by read().");
+  signal.attr("__module__") = "signal_file";  // as the package shows it
+  signal
       .def_property_readonly("samples", &samples_of,
                              "The samples, a float32 array over the signal's own storage: no copy.")
       .def_property_readonly(
