@@ -24,6 +24,7 @@ void check_one_dimensional(const py::array& values, std::string_view what) {
 bool is_array(py::handle values) { return py::isinstance<py::array>(values); }
 
 Float32Array float32_values(py::handle values, std::string_view what) {
+  const py::module_ numpy = py::module_::import("numpy");
   if (is_array(values)) {
     const auto array = py::reinterpret_borrow<py::array>(values);
     const py::dtype dtype = array.dtype();
@@ -32,11 +33,15 @@ Float32Array float32_values(py::handle values, std::string_view what) {
                            ": astype(numpy.float32) rounds them to 32 bits");
     }
     check_one_dimensional(array, what);
+    return Float32Array(numpy.attr("ascontiguousarray")(array));  // no copy of a contiguous array
   }
-  // numpy's conversion, which says what cannot be converted; no copy of a contiguous float32 array.
-  const py::array array = py::module_::import("numpy").attr("ascontiguousarray")(values, "float32");
-  check_one_dimensional(array, what);
-  return Float32Array(array);
+  // A sequence of numbers, through numpy's conversion, which says what cannot be converted; each
+  // then rounded to float32 as a float item is.
+  const py::array_t<double> numbers(numpy.attr("ascontiguousarray")(values, "float64"));
+  check_one_dimensional(numbers, what);
+  Float32Array reals(numbers.size());
+  for (py::ssize_t i = 0; i < numbers.size(); ++i) reals.mutable_data()[i] = float32_of(numbers.data()[i], "a value");
+  return reals;
 }
 
 Int32Array int32_values(const py::array& values, std::string_view what) {

@@ -25,10 +25,10 @@ using Int32Array = pybind11::array_t<std::int32_t, pybind11::array::c_style | py
 // Whether values are a numpy array (of any dtype).
 bool is_array(pybind11::handle values);
 
-// A one-dimensional float32 array, or a sequence of numbers rounded to float32, as a contiguous
-// float32 array (the array itself where it is one). An array of another dtype is a TypeError, as
-// rounding it to 32 bits is the caller's choice to make; another shape a ValueError. `what`
-// names the values in the message.
+// A one-dimensional float32 array, or a sequence of numbers each rounded to float32 (one beyond
+// its range an OverflowError), as a contiguous float32 array (the array itself where it is one).
+// An array of another dtype is a TypeError, as rounding it to 32 bits is the caller's choice to
+// make; another shape a ValueError. `what` names the values in the message.
 Float32Array float32_values(pybind11::handle values, std::string_view what);
 
 // A one-dimensional array of integers, each within the 32-bit range (else an OverflowError), as a
