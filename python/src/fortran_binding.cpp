@@ -131,18 +131,22 @@ py::array fortran_read(const py::str& format, const py::str& text, py::ssize_t c
 
 void bind_fortran_format(py::module_& module) {
   module.def("fortran_write", &fortran_write, py::arg("format"), py::arg("values"),
-             "The records of the values under a Fortran format such as \"(8f9.3)\", each ended by a line feed, with "
-             "the bytes GNU Fortran writes.\n\n"
-             "values: a one-dimensional float32 array (reals) or integer array (32-bit integers), a str (one text), "
-             "or a sequence of floats (rounded to float32), ints and str. Raises SignalFileError for a format that "
-             "is not valid for the values, TypeError and ValueError for values of another dtype or shape, "
-             "OverflowError for a number beyond the 32-bit range.");
+             "The records of the values under a Fortran format such as \"(8f9.3)\", each\n"
+             "ended by a line feed, with the bytes GNU Fortran writes.\n\n"
+             "values: a one-dimensional float32 array (reals) or integer array (32-bit\n"
+             "integers), a str (one text), or a sequence of floats (rounded to float32),\n"
+             "ints and str.\n\n"
+             "Raises SignalFileError for a format that is not valid for the values,\n"
+             "TypeError and ValueError for values of another dtype or shape, OverflowError\n"
+             "for a number beyond the 32-bit range.");
   module.def("fortran_read", &fortran_read, py::arg("format"), py::arg("text"), py::arg("count"),
              py::arg("dtype") = py::module_::import("numpy").attr("float32"),
-             "Reads count values from the records of the text (lines ended by a line feed) under a Fortran format, "
-             "as a Fortran READ does, into a new float32 array, or an int32 array for dtype=numpy.int32.\n\n"
-             "Raises SignalFileError for a format that cannot read the values, a field that is not a number, or a "
-             "text that ends before the last value.");
+             "Reads count values from the records of the text (lines ended by a line feed)\n"
+             "under a Fortran format, as a Fortran READ does, into a new float32 array, or\n"
+             "an int32 array for dtype=numpy.int32. A short record reads as if padded with\n"
+             "blanks.\n\n"
+             "Raises SignalFileError for a format that cannot read the values, a field\n"
+             "that is not a number, or a text that ends before the last value.");
 }
 
 }  // namespace signal_file::python

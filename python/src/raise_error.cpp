@@ -13,11 +13,12 @@ PyObject* signal_file_error = nullptr;
 }  // namespace
 
 void add_signal_file_error(py::module_& module) {
-  signal_file_error = PyErr_NewExceptionWithDoc(
-      "signal_file.SignalFileError",
-      "A signal file that cannot be read as one, a format that is not valid for its items, or a value beyond a "
-      "bound of the library.\n\nfile, line and column say where, when they are known (\"\" and 0 otherwise).",
-      PyExc_ValueError, nullptr);
+  signal_file_error =
+      PyErr_NewExceptionWithDoc("signal_file.SignalFileError",
+                                "A signal file that cannot be read as one, a format that is not valid for\n"
+                                "its items, or a value beyond a bound of the library.\n\n"
+                                "file, line and column say where, when they are known (\"\" and 0 otherwise).",
+                                PyExc_ValueError, nullptr);
   if (signal_file_error == nullptr) throw py::error_already_set();
   module.add_object("SignalFileError", py::handle(signal_file_error));
 }

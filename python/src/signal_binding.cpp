@@ -97,19 +97,24 @@ void bind_signals(py::module_& module) {
       .def("__repr__", &repr_of);
 
   module.def("read", &read, py::arg("path"),
-             "Reads the signal file at path (a str, bytes or os.PathLike): its title, comment lines, format, "
-             "sampling interval and samples, read under the recorded format as a Fortran program reads them.\n\n"
-             "Raises SignalFileError when the file is not a signal file, OSError when it cannot be read.");
+             "Reads the signal file at path (a str, bytes or os.PathLike): its title,\n"
+             "comment lines, format, sampling interval and samples, read under the\n"
+             "recorded format as a Fortran program reads them.\n\n"
+             "Raises SignalFileError when the file is not a signal file, OSError when it\n"
+             "cannot be read.");
   module.def("write", &write, py::arg("path"), py::arg("samples"), py::arg("sampling_interval"),
              py::arg("format") = std::string(default_data_format), py::arg("title") = "",
              py::arg("comments") = py::tuple(),
-             "Writes a signal file with the bytes the signal programs write for the same answers: the title, the "
-             "comment lines, the header and the samples (a one-dimensional float32 array, or a sequence of numbers "
-             "rounded to float32) under the format.\n\n"
-             "The file appears whole or not at all, and an earlier file of that name stays as it was until the new "
-             "one is complete. Raises SignalFileError for a format that is not valid for the samples or a text "
-             "longer than its place in the file, TypeError and ValueError for samples of another dtype or shape, "
-             "OSError when the file cannot be written.");
+             "Writes a signal file with the bytes the signal programs write for the same\n"
+             "answers: the title, the comment lines, the header and the samples (a\n"
+             "one-dimensional float32 array, or a sequence of numbers rounded to float32)\n"
+             "under the format. Nothing is printed.\n\n"
+             "The file appears whole or not at all, and an earlier file of that name stays\n"
+             "as it was until the new one is complete.\n\n"
+             "Raises SignalFileError for a format that is not valid for the samples or a\n"
+             "text longer than its place in the file, TypeError and ValueError for samples\n"
+             "of another dtype or shape, OverflowError for a number beyond the 32-bit\n"
+             "range, OSError when the file cannot be written.");
 }
 
 }  // namespace signal_file::python
