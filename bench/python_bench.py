@@ -15,7 +15,7 @@ The library's figures come from bench/value_api_bench, run in the same run on sa
 same way. Prints each figure, the ratios and the targets, and fails when one is missed; on a
 busy machine, pin it to one processor:
 
-    taskset -c 2 /usr/bin/python3 bench/python_bench.py [--build build/default] [--repetitions 10]
+    taskset -c 2 /usr/bin/python3 bench/python_bench.py [--build build/default] [--repetitions 20]
 """
 
 import argparse
@@ -70,7 +70,7 @@ def library_ns_per_value(build, repetitions, report):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parents[1] / "build" / "default")
-    parser.add_argument("--repetitions", type=int, default=10)
+    parser.add_argument("--repetitions", type=int, default=20)
     arguments = parser.parse_args()
     sys.path.insert(0, str(arguments.build / "python"))
     import signal_file
