@@ -9,6 +9,7 @@
 from signal_file._signal_file import (
     Signal,
     SignalFileError,
+    __version__,
     fortran_read,
     fortran_write,
     read,

@@ -8,6 +8,8 @@ import numpy.typing
 _Path = str | bytes | PathLike[str] | PathLike[bytes]
 _Item = float | int | str | numpy.float32 | numpy.integer
 
+__version__: str
+
 class SignalFileError(ValueError):
     """A signal file that cannot be read as one, or a format that is not valid for its items."""
 

@@ -8,6 +8,7 @@
 
 PYBIND11_MODULE(_signal_file, module) {
   module.doc() = "Signal files and Fortran formatted I/O, exact to the byte, with numpy.";
+  module.attr("__version__") = SIGNAL_FILE_VERSION;
   signal_file::python::add_signal_file_error(module);
   signal_file::python::bind_signals(module);
   signal_file::python::bind_fortran_format(module);

@@ -1,6 +1,7 @@
 """cmake --install puts the package into the interpreter's site-packages under the prefix."""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -16,11 +17,11 @@ def test_the_installed_package_imports_from_the_prefix_with_its_stubs(tmp_path):
         "__init__.py", "__init__.pyi", "py.typed"
     ]
     imported = subprocess.run(
-        [sys.executable, "-c", "import signal_file; print(signal_file.__file__, signal_file.fortran_write('(i3)', 7))"],
+        [sys.executable, "-c", "import signal_file as s; print(s.__file__, s.__version__, s.fortran_write('(i3)', 7))"],
         env=os.environ | {"PYTHONPATH": str(package.parent)},
         cwd=tmp_path,
         check=True,
         capture_output=True,
         text=True,
     )
-    assert imported.stdout == f"{package / '__init__.py'}   7\n\n"
+    assert re.fullmatch(rf"{re.escape(str(package / '__init__.py'))} [0-9]+\.[0-9]+\.[0-9]+   7\n\n", imported.stdout)
