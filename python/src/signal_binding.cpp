@@ -21,7 +21,7 @@ namespace {
 
 // The samples of a Signal as an array over its own storage, which the array keeps alive.
 py::array_t<float> samples_of(const py::object& self) {
-  const Signal& signal = self.cast<const Signal&>();
+  const auto& signal = self.cast<const Signal&>();
   return py::array_t<float>(static_cast<py::ssize_t>(signal.samples.size()), signal.samples.data(), self);
 }
 
