@@ -11,7 +11,15 @@ _Item = float | int | str | numpy.float32 | numpy.integer
 __version__: str
 
 class SignalFileError(ValueError):
-    """A signal file that cannot be read as one, or a format that is not valid for its items."""
+    """A signal file that cannot be read as one, a format that is not valid for its items, or a
+    value beyond a bound of the library."""
+
+    file: str
+    """The file concerned, or "" where none is."""
+    line: int
+    """The line of the file or text, from 1; 0 where no line is concerned."""
+    column: int
+    """The column of the line, or of the format where line is 0, from 1; 0 where none is."""
 
 class Signal:
     """A signal file's parts: the title, the comment lines, the data format, the sampling
