@@ -66,9 +66,10 @@ Result<std::size_t> format_into(std::span<char> buffer, std::string_view format,
   return format_items_into(buffer, format, items);
 }
 
-// The records as a str, written straight into the str's own storage once their length is
-// known: no second copy of them is made, which would cost as much as making them. Records with
-// bytes beyond ASCII (from a literal or a text) are decoded as every other text of the library.
+// The records as a str, written straight into the str's own storage, of a size they fit, then
+// cut to their length: no second copy of them is made, which would cost as much as making them.
+// Records with bytes beyond ASCII (from a literal or a text) are decoded as every other text of
+// the library.
 template <typename Value>
 py::str records_of(std::string_view format, std::span<const Value> values) {
   Result<std::size_t> length = [&] {
@@ -83,8 +84,14 @@ py::str records_of(std::string_view format, std::span<const Value> values) {
     const py::gil_scoped_release unlocked;
     return format_into(buffer, format, values);
   }();
-  value_or_raise(std::move(written));
-  return is_ascii(buffer) ? records : decoded(std::string_view(buffer.data(), buffer.size()));
+  const std::span<const char> made = buffer.first(value_or_raise(std::move(written)));
+  if (!is_ascii(made)) return decoded(std::string_view(made.data(), made.size()));
+  PyObject* cut = records.release().ptr();
+  if (PyUnicode_Resize(&cut, static_cast<Py_ssize_t>(made.size())) != 0) {
+    Py_XDECREF(cut);
+    throw py::error_already_set();
+  }
+  return py::reinterpret_steal<py::str>(cut);
 }
 
 py::str fortran_write(const py::str& format_text, const py::object& values) {

@@ -34,8 +34,9 @@ Result<std::string> format_reals(std::string_view format, std::span<const float>
 // character is written.
 Result<std::size_t> format_items_into(std::span<char> buffer, std::string_view format, std::span<const Item> items);
 Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const float> reals);
-// How many characters those records take, without making them: the size of the buffer that
-// the calls above fill, so that a caller can make its own storage of that size (a Python str).
+// A size of buffer that those records fit, found by the check alone, without making them, so
+// that a caller can make its own storage of that size (a Python str): their length, or more
+// where the check counts a field of width 0 at its longest.
 Result<std::size_t> formatted_length(std::string_view format, std::span<const Item> items);
 Result<std::size_t> formatted_length(std::string_view format, std::span<const float> reals);
 
