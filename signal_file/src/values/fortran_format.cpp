@@ -45,7 +45,15 @@ Result<std::size_t> format_to_buffer(std::span<char> buffer, std::string_view fo
   return detail::without_throwing([&]() -> Result<std::size_t> {
     detail::ValueEngine& engine = detail::thread_engine();
     if (std::optional<Error> error = checked(engine, format, items)) return std::move(*error);
-    // The records are made apart, and the buffer written only if they fit.
+    // Records that the check's count says fit (it counts a field of width 0 at its longest) are
+    // written straight into the buffer, with no copy; any others are made apart, and the buffer
+    // written only if they fit.
+    if (engine.transfer.measured_bytes() <= buffer.size()) {
+      engine.channel.connect(buffer);
+      engine.transfer.write(items, {&engine.channel, {}, false});
+      engine.channel.flush();
+      if (engine.channel.error() == 0) return engine.channel.memory_written().size();
+    }
     const std::string records = detail::checked_records(engine, items);
     if (records.size() > buffer.size()) {
       return detail::error_of(ErrorKind::over_bound, Sentence() << "the records of " << items.size() << " items take "
