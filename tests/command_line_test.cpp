@@ -33,6 +33,8 @@ struct Program {
   const char* first_question;
 };
 
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
 class CommandLine : public ::testing::TestWithParam<Program> {};
 
 TEST_P(CommandLine, HelpListsTheQuestionsAndTheStatusesWithoutStartingTheDialog) {

@@ -27,6 +27,7 @@
 #include "output_channel.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
+#include "signal_names.hpp"
 #include "unnamed_files.hpp"
 
 namespace signal_file {
@@ -368,11 +369,7 @@ TEST_P(OutputFileSignal, EndingTheRunWhileWritingLeavesOnlyTheEarlierFile) {
   EXPECT_EQ(entries(), (Entries{{"sig.dat", "earlier\n"}}));
 }
 
-std::string signal_name(const testing::TestParamInfo<int>& info) {
-  std::string name = sigabbrev_np(info.param) != nullptr ? sigabbrev_np(info.param) : "";
-  if (name.empty()) name = "RTMIN_" + std::to_string(info.param - SIGRTMIN);
-  return name;
-}
+std::string signal_name(const testing::TestParamInfo<int>& info) { return test_signals::signal_name(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(EverySignal, OutputFileSignal, testing::ValuesIn(ending_signals()), signal_name);
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "program_harness.hpp"
+#include "signal_names.hpp"
 
 namespace program_harness {
 namespace {
@@ -30,13 +30,10 @@ struct Case {
   Files files;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << sigabbrev_np(c.signal_number) << (c.files == Files::named ? " named" : " unnamed");
-}
+using test_signals::signal_name;
 
-std::string signal_name(int signal_number) {
-  const char* const abbreviation = sigabbrev_np(signal_number);
-  return abbreviation != nullptr ? abbreviation : "RTMIN_" + std::to_string(signal_number - SIGRTMIN);
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << signal_name(c.signal_number) << (c.files == Files::named ? " named" : " unnamed");
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
