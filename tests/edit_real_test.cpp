@@ -18,6 +18,7 @@
 
 #include "float_samples.hpp"
 #include "format_vectors.hpp"
+#include "runtime_errata.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -38,7 +39,7 @@ struct RecordedCase {
   std::string line;  // as in the table, to name a failing case
   DataEdit edit;
   float value = 0.0f;
-  std::string expected;  // the field and the sentinel
+  std::string expected;  // the field the engine writes (runtime_errata.hpp) and the sentinel
 };
 
 std::optional<std::int32_t> leading_int(std::string_view& text) {
@@ -113,7 +114,7 @@ std::vector<RecordedCase> recorded_cases(const std::string& path) {
     bool bar = false;
     const std::optional<DataEdit> edit = simple_real_format(write.format, bar);
     if (!edit || write.items.size() != 1 || write.items[0].kind != Item::Kind::real) continue;
-    std::string record = write.expected;
+    std::string record = testing::expected_bytes(write);
     if (write.kind == "write") {
       if (!record.ends_with('\n')) continue;
       record.pop_back();
@@ -150,40 +151,11 @@ const std::vector<RecordedCase>& more_recorded() {
   return cases;
 }
 
-// Where the runtime is not correctly rounded these fields are the exact values rounded: its
-// EN editing (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
-// 9.99994610111475958152591905...E-41), and F under a scale factor of -12P or less, where it
-// writes digits of no relation to the value (0.200 for 1.5 under -40P).
-struct Correction {
-  std::string_view format;
-  std::uint32_t bits;
-  std::string_view field;
-};
-constexpr std::array<Correction, 7> known_runtime_errors{{
-    {"(en20.6)", 0x65a96816u, "       99.999998E+21"},
-    {"(en15.6e2)", 0x65a96816u, "  99.999998E+21"},
-    {"(en13.4e4)", 0x000116c2u, "99.9995E-0042"},
-    {"(en30.20)", 0x000116c2u, "   99.99946101114759581526E-42"},
-    {"(-40pf10.3)", 0x3fc00000u, "     0.000"},
-    {"(-40pf10.3)", 0x7f7fffffu, "     0.034"},
-    {"(-40pf10.3)", 0x7e967699u, "     0.010"},
-}};
-
-std::string expected_field(const RecordedCase& c) {
-  for (const Correction& correction : known_runtime_errors) {
-    if (c.line.find(std::string("\t") + std::string(correction.format) + "\t") != std::string::npos &&
-        std::bit_cast<std::uint32_t>(c.value) == correction.bits) {
-      return std::string(correction.field) + "|";
-    }
-  }
-  return c.expected;
-}
-
 TEST(EditRealRecorded, WritesWhatGfortranWritesInOurRecordings) {
   ASSERT_FALSE(more_recorded().empty());
   for (const RecordedCase& c : more_recorded()) {
     EXPECT_TRUE(real_edit_allowed(c.edit, c.value)) << c.line;
-    EXPECT_EQ(field_of(c.edit, c.value), expected_field(c)) << c.line;
+    EXPECT_EQ(field_of(c.edit, c.value), c.expected) << c.line;
   }
 }
 
@@ -193,11 +165,10 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   int mismatches = 0;
   for (const RecordedCase& c : vectors()) {
     descriptor_seen[static_cast<std::size_t>(c.edit.descriptor)] = true;
-    const std::string expected = expected_field(c);
     EXPECT_TRUE(real_edit_allowed(c.edit, c.value)) << c.line;
     const std::string written = field_of(c.edit, c.value);
-    if (written != expected && ++mismatches <= 40) {
-      ADD_FAILURE() << c.line << "\n  wrote    \"" << written << "\"\n  expected \"" << expected << "\"";
+    if (written != c.expected && ++mismatches <= 40) {
+      ADD_FAILURE() << c.line << "\n  wrote    \"" << written << "\"\n  expected \"" << c.expected << "\"";
     }
   }
   EXPECT_EQ(mismatches, 0);

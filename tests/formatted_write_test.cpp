@@ -9,17 +9,20 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "format_vectors.hpp"
 #include "output_channel.hpp"
+#include "runtime_errata.hpp"
 #include "signal_file/text_io.hpp"
 
 namespace signal_file {
 namespace {
 
 using namespace std::string_view_literals;
+using testing::expected_bytes;
 using testing::items_of;
 using testing::RecordedItems;
 
@@ -77,36 +80,6 @@ const std::vector<testing::RecordedWrite>& random_writes() {
   return cases;
 }
 
-// Where the runtime is wrong, the right output. Its EN editing is not always correctly rounded:
-// float32 1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is 9.99994610...E-41 and
-// 1e-5 (0x3727c5ac) is 9.99999974...E-06.
-// And a second T1 after the first does not go back to column 1 again, as Tn always must.
-struct Correction {
-  std::string_view format;
-  std::string_view items;
-  std::string_view expected;
-};
-constexpr std::array known_runtime_errors{
-    Correction{"(en20.6)", "r:65a96816=1e+23", "       99.999998E+21\n"},
-    Correction{"(en15.6e2)", "r:65a96816=1e+23", "  99.999998E+21\n"},
-    Correction{"(en13.4e4)", "r:000116c2=1e-40", "99.9995E-0042\n"},
-    Correction{"(2en14.6,2x,3e1.1,sp)",
-               "r:3fc00000=1.5;r:c0100000=-2.25;r:00000000=0;r:42f6e979=123.456;r:ba83126f=-0.001;"
-               "r:501502f9=1e+10;r:411fd70a=9.99;r:c0f00000=-7.5;r:3f000000=0.5;r:40400000=3;r:3727c5ac=1e-05",
-               "  1.500000E+00 -2.250000E+00  ***\n+10.000000E+09 +9.990000E+00  ***\n+10.000000E-06\n"},
-    Correction{"(\"a\",t1,t1,\"b\")", "", "b\n"},
-};
-
-std::string expected_of(const testing::RecordedWrite& recorded) {
-  for (const Correction& correction : known_runtime_errors) {
-    if (recorded.kind == "write" && recorded.format == correction.format &&
-        recorded.line.find("\t" + std::string(correction.items) + "\t") != std::string::npos) {
-      return std::string(correction.expected);
-    }
-  }
-  return recorded.expected;
-}
-
 TEST(FormattedWriteRecorded, EveryFileTransferWritesWhatGfortranWrites) {
   SignalFileCapture capture;
   int cases = 0;
@@ -117,7 +90,7 @@ TEST(FormattedWriteRecorded, EveryFileTransferWritesWhatGfortranWrites) {
     const std::vector<Item> items = items_of(recorded.items);
     formatted_write(Channel::signal_file, recorded.format, std::span<const Item>(items));
     const std::string got = visible(capture.take());
-    const std::string expected = visible(expected_of(recorded));
+    const std::string expected = visible(expected_bytes(recorded));
     if (got != expected && ++failures <= 40) ADD_FAILURE() << recorded.line << "\n got: " << got;
   }
   EXPECT_EQ(failures, 0);
@@ -131,12 +104,31 @@ TEST(FormattedWriteRecorded, RandomFormatsOfIntegersRealsAndTextsWriteWhatGfortr
     const std::vector<Item> items = items_of(recorded.items);
     formatted_write(Channel::signal_file, recorded.format, std::span<const Item>(items));
     const std::string got = visible(capture.take());
-    if (got != visible(expected_of(recorded)) && ++failures <= 40) {
+    if (got != visible(expected_bytes(recorded)) && ++failures <= 40) {
       ADD_FAILURE() << recorded.line << "\n got: " << got;
     }
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(random_writes().size(), 2000u);
+}
+
+// Each erratum stands for a case of the recorded tables that the runtime wrote otherwise, so
+// that none outlives its case.
+TEST(RuntimeErrata, EachIsARecordedCaseThatTheRuntimeWroteOtherwise) {
+  std::set<const testing::Erratum*> found;
+  for (const char* table : {"data/fortran_format/vectors.tsv", "data/fortran_format/random_vectors.tsv",
+                            "data/fortran_format/zero_widths.tsv", "data/fortran_format/format_forms.tsv",
+                            "data/edit_real/gfortran_single_reals.tsv"}) {
+    for (const auto& recorded : testing::recorded_writes(table)) {
+      const testing::Erratum* const erratum = testing::erratum_of(recorded);
+      if (erratum == nullptr) continue;
+      EXPECT_NE(recorded.expected, erratum->written) << recorded.line;
+      found.insert(erratum);
+    }
+  }
+  for (const testing::Erratum& erratum : testing::runtime_errata()) {
+    EXPECT_TRUE(found.contains(&erratum)) << erratum.format << " of " << erratum.items;
+  }
 }
 
 // The reals of a recorded transfer, when every item is one.
@@ -160,7 +152,7 @@ TEST(FormattedWriteRecorded, EveryTransferOfRealsWritesTheSameAsTheSamples) {
     ++cases;
     formatted_write(Channel::signal_file, recorded.format, std::span<const float>(*reals));
     const std::string got = visible(capture.take());
-    const std::string expected = visible(expected_of(recorded));
+    const std::string expected = visible(expected_bytes(recorded));
     if (got != expected && ++failures <= 40) ADD_FAILURE() << recorded.line << "\n got: " << got;
   }
   EXPECT_EQ(failures, 0);
@@ -203,7 +195,7 @@ TEST(FormattedWriteRecorded, EveryInternalTransferFillsTheTargetAsGfortranDoes) 
     const std::vector<Item> items = items_of(recorded.items);
     internal_write(target, recorded.format, std::span<const Item>(items));
     const std::string got = std::string(target.data(), target.size()) + "|";
-    const std::string expected = expected_of(recorded) + "|";
+    const std::string expected = expected_bytes(recorded) + "|";
     if (got != expected && ++failures <= 40) ADD_FAILURE() << recorded.line << "\n got: " << got;
   }
   EXPECT_EQ(failures, 0);

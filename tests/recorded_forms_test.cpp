@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "format_vectors.hpp"
+#include "runtime_errata.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
 #include "signal_file/write_signal_file.hpp"
@@ -31,41 +32,6 @@ constexpr std::string_view tables = "data/fortran_format/";
 
 std::vector<RecordedWrite> recorded(std::string_view table) {
   return testing::recorded_writes(std::string(tables) + std::string(table));
-}
-
-// Where the engine keeps to the standard and the runtime does not: "(A'ab')" and '(A"ab")' are an
-// A edit and a text, which the runtime leaves out. And where the runtime is wrong: its EN editing
-// is not correctly rounded (1e23 is exactly 99999997781963083612160, 1e-40 (0x000116c2) is
-// 9.99994610111475958152591905...E-41, 1e-4 (0x38d1b717) is 9.99999974737875...E-05), as in
-// formatted_write_test.cpp.
-struct Departure {
-  std::string_view format;
-  std::string_view items;  // empty: whatever the items
-  std::string_view expected;
-};
-constexpr Departure departures[]{
-    {"(a'ab')", "", "xyab\n"},
-    {"(a\"ab\")", "", "xyab\n"},
-    {"(en0.2)", "r:000116c2=1e-40", "100.00E-42\n"},
-    {"(en11.2e0)", "r:000116c2=1e-40", " 100.00E-42\n"},
-    {"(en0.5)", "r:65a96816=1e+23", "100.00000E+21\n"},
-    {"(en14.5e0)", "r:65a96816=1e+23", " 100.00000E+21\n"},
-    {"(-2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
-    {"(-1p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
-    {"(1p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
-    {"(2p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
-    {"(3p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
-    {"(4p,en0.4)", "r:000116c2=1e-40", "99.9995E-42\n"},
-    {"(en0.0)", "r:38d1b717=0.0001", "99.999997474E-6\n"},
-};
-
-std::string expected_of(const RecordedWrite& recorded) {
-  for (const Departure& departure : departures) {
-    const bool items_match =
-        departure.items.empty() || recorded.line.find("\t" + std::string(departure.items) + "\t") != std::string::npos;
-    if (recorded.format == departure.format && items_match) return std::string(departure.expected);
-  }
-  return recorded.expected;
 }
 
 // Records with a sentinel before each line end, so that trailing blanks show.
@@ -140,7 +106,7 @@ int expect_as_recorded(std::string_view table, bool as_samples, Cases which = Ca
     if (!written[i]) continue;
     ++compared;
     const std::string got = visible(*written[i]);
-    if (got != visible(expected_of(cases[i])) && ++failures <= 40) {
+    if (got != visible(testing::expected_bytes(cases[i])) && ++failures <= 40) {
       ADD_FAILURE() << table << ": " << cases[i].line << "\n got: " << got;
     }
   }
@@ -195,7 +161,7 @@ TEST(RecordedForms, GUnderAScaleFactorItsEFormForbidsWritesTheValuesOfItsFForm) 
 }
 
 // A scale factor may come right before a repeat count, whatever the count repeats; the engine
-// keeps a text right after an A edit (see the departures above).
+// keeps a text right after an A edit, which the runtime leaves out (runtime_errata.cpp).
 TEST(RecordedForms, ScaleFactorsBeforeRepeatCountsAndTextsAfterAWriteAsRecorded) {
   EXPECT_GT(expect_as_recorded("format_forms.tsv", false), 10);
 }
