@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,26 +58,14 @@ bool starts_with_consume(std::string_view& text, std::string_view prefix) {
   return true;
 }
 
-// Reads "(" [kP[,]] [SP|SS|S ,] descriptor w.d[Ee] [,"|"] ")"; nothing else.
-std::optional<DataEdit> simple_real_format(std::string_view format, bool& bar) {
-  DataEdit edit;
-  if (!starts_with_consume(format, "(") || !format.ends_with(")")) return std::nullopt;
-  format.remove_suffix(1);
-  if (format.ends_with(",\"|\"")) {
-    bar = true;
-    format.remove_suffix(4);
-  }
-  std::string_view probe = format;
-  if (const auto k = leading_int(probe); k && starts_with_consume(probe, "p")) {
-    edit.scale = *k;
-    starts_with_consume(probe, ",");
-    format = probe;
-  }
-  if (starts_with_consume(format, "sp,")) {
-    edit.plus_sign = true;
-  } else if (!starts_with_consume(format, "ss,")) {
-    starts_with_consume(format, "s,");
-  }
+[[noreturn]] void unclassified(std::string_view format, std::string_view why) {
+  throw std::runtime_error("a recorded format these tests cannot classify: \"" + std::string(format) +
+                           "\": " + std::string(why));
+}
+
+// "[r]Dw.d[Ee]" of a recorded format, under the modes given.
+DataEdit real_edit_of(std::string_view piece, DataEdit edit, std::string_view format) {
+  if (const auto repeat = leading_int(piece); repeat && *repeat < 1) unclassified(format, "a repeat count of 0");
   constexpr std::array<std::pair<std::string_view, DataDescriptor>, 6> letters{{
       {"en", DataDescriptor::en},
       {"es", DataDescriptor::es},
@@ -84,39 +74,76 @@ std::optional<DataEdit> simple_real_format(std::string_view format, bool& bar) {
       {"d", DataDescriptor::d},
       {"g", DataDescriptor::g},
   }};
-  bool known = false;
-  for (const auto& [letter, descriptor] : letters) {
-    if (starts_with_consume(format, letter)) {
-      edit.descriptor = descriptor;
-      known = true;
-      break;
-    }
-  }
-  if (!known) return std::nullopt;
-  const auto width = leading_int(format);
-  if (!width || !starts_with_consume(format, ".")) return std::nullopt;
-  const auto digits = leading_int(format);
-  if (!digits) return std::nullopt;
+  const auto letter = std::find_if(letters.begin(), letters.end(),
+                                   [&](const auto& known) { return starts_with_consume(piece, known.first); });
+  if (letter == letters.end()) unclassified(format, "no descriptor");
+  edit.descriptor = letter->second;
+  const auto width = leading_int(piece);
+  if (!width || !starts_with_consume(piece, ".")) unclassified(format, "no w.d");
+  const auto digits = leading_int(piece);
+  if (!digits) unclassified(format, "no d");
   edit.width = *width;
   edit.digits = *digits;
-  if (starts_with_consume(format, "e")) {
-    const auto exponent = leading_int(format);
-    if (!exponent) return std::nullopt;
+  if (starts_with_consume(piece, "e")) {
+    const auto exponent = leading_int(piece);
+    if (!exponent) unclassified(format, "no e after E");
     edit.exponent_digits = *exponent;
   }
-  if (!format.empty() || (edit.width == 0 && edit.descriptor != DataDescriptor::f)) return std::nullopt;
+  if (!piece.empty()) unclassified(format, "more after the edit");
   return edit;
+}
+
+// The one data edit of a format made of kP, S, SP, SS and [r] F, E, EN, ES, D or G w.d[Ee], in
+// either case and with blanks, perhaps with a final text "|" (bar): of one real it writes one
+// field. nullopt for a format that holds something else (groups, texts, positions, other
+// descriptors) or another number of data edits, which the tests of whole transfers take. A
+// format of those pieces alone that this cannot read throws, so that no case is left out unseen.
+std::optional<DataEdit> one_real_edit(std::string_view recorded, bool& bar) {
+  std::string format;
+  for (const char c : recorded) {
+    if (c != ' ') format += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  bar = format.ends_with(",\"|\")");
+  if (bar) format.erase(format.size() - 5, 4);
+  const bool one_pair = format.starts_with('(') && format.ends_with(')') &&
+                        std::count(format.begin(), format.end(), '(') == 1 &&
+                        std::count(format.begin(), format.end(), ')') == 1;
+  if (!one_pair || format.find_first_not_of("(),.+-0123456789psendfg") != std::string::npos) return std::nullopt;
+  DataEdit modes;
+  std::optional<DataEdit> first;
+  int data_edits = 0;
+  std::string_view rest = std::string_view(format).substr(1, format.size() - 2);
+  for (bool more = true; more;) {
+    const std::size_t comma = rest.find(',');
+    std::string_view piece = rest.substr(0, comma);
+    more = comma != std::string_view::npos;
+    if (more) rest.remove_prefix(comma + 1);
+    if (piece == "s" || piece == "ss" || piece == "sp") {
+      modes.plus_sign = piece == "sp";
+      continue;
+    }
+    std::string_view after_scale = piece;
+    if (const auto k = leading_int(after_scale); k && starts_with_consume(after_scale, "p")) {
+      modes.scale = *k;
+      piece = after_scale;
+    }
+    if (piece.empty()) continue;
+    const DataEdit edit = real_edit_of(piece, modes, recorded);
+    if (++data_edits == 1) first = edit;
+  }
+  return data_edits == 1 ? first : std::nullopt;
 }
 
 std::vector<RecordedCase> recorded_cases(const std::string& path) {
   std::vector<RecordedCase> cases;
   for (const testing::RecordedWrite& write : testing::recorded_writes(path)) {
+    if (write.items.size() != 1 || write.items[0].kind != Item::Kind::real) continue;
     bool bar = false;
-    const std::optional<DataEdit> edit = simple_real_format(write.format, bar);
-    if (!edit || write.items.size() != 1 || write.items[0].kind != Item::Kind::real) continue;
+    const std::optional<DataEdit> edit = one_real_edit(write.format, bar);
+    if (!edit) continue;
     std::string record = testing::expected_bytes(write);
     if (write.kind == "write") {
-      if (!record.ends_with('\n')) continue;
+      if (!record.ends_with('\n')) throw std::runtime_error("a record without its line end: " + write.line);
       record.pop_back();
     } else {
       // An internal record is the field padded with blanks to 50 characters.
@@ -126,11 +153,11 @@ std::vector<RecordedCase> recorded_cases(const std::string& path) {
       } else if (record.find_first_not_of(' ', length) == std::string::npos) {
         record.resize(length);
       } else {
-        continue;
+        throw std::runtime_error("an internal record longer than its field: " + write.line);
       }
     }
     if (bar) {
-      if (!record.ends_with('|')) continue;
+      if (!record.ends_with('|')) throw std::runtime_error("a record without its final \"|\": " + write.line);
       record.pop_back();
     }
     cases.push_back({write.line, *edit, write.items[0].real, record + "|"});
@@ -149,6 +176,46 @@ const std::vector<RecordedCase>& vectors() {
 const std::vector<RecordedCase>& more_recorded() {
   static const std::vector<RecordedCase> cases = recorded_cases("data/edit_real/gfortran_single_reals.tsv");
   return cases;
+}
+
+// The cases these tests take from the tables, what they leave to the tests of whole transfers, and
+// the formats they refuse to guess at.
+TEST(EditRealRecorded, TakesEveryOneRealEditAndFailsOnWhatItCannotRead) {
+  struct Taken {
+    std::string_view format;
+    std::optional<DataEdit> edit;
+    bool bar = false;
+  };
+  const Taken cases[] = {
+      {"(f9.3)", DataEdit{.descriptor = DataDescriptor::f, .width = 9, .digits = 3}},
+      {"( 8F9.3 )", DataEdit{.descriptor = DataDescriptor::f, .width = 9, .digits = 3}},
+      {"(1p4e15.6)", DataEdit{.descriptor = DataDescriptor::e, .width = 15, .digits = 6, .scale = 1}},
+      {"(-2p,sp,En12.3e4,\"|\")",
+       DataEdit{.descriptor = DataDescriptor::en,
+                .width = 12,
+                .digits = 3,
+                .exponent_digits = 4,
+                .scale = -2,
+                .plus_sign = true},
+       true},
+      {"(es10.3,sp)", DataEdit{.descriptor = DataDescriptor::es, .width = 10, .digits = 3}},
+      {"(f6.2,f6.2)", std::nullopt},
+      {"(f6.2,1x)", std::nullopt},
+      {"(2(f6.2))", std::nullopt},
+      {"(\"x\",f6.2)", std::nullopt},
+      {"(i5)", std::nullopt},
+      {"(f6.2", std::nullopt},
+      {"(1p)", std::nullopt},
+  };
+  for (const Taken& c : cases) {
+    bool bar = false;
+    EXPECT_EQ(one_real_edit(c.format, bar), c.edit) << c.format;
+    EXPECT_EQ(bar, c.bar) << c.format;
+  }
+  for (const std::string_view unreadable : {"(f6)", "(0f6.2)", "(e12.4e)", "(f6.2.1)", "(sp,pf6.2)"}) {
+    bool bar = false;
+    EXPECT_THROW(one_real_edit(unreadable, bar), std::runtime_error) << unreadable;
+  }
 }
 
 TEST(EditRealRecorded, WritesWhatGfortranWritesInOurRecordings) {
@@ -337,9 +404,10 @@ TEST(EditRealRecorded, ScaleFactorsTheRuntimeRefusesAreNotAllowed) {
   bool any = false;
   for (const testing::RecordedRefusal& refusal : testing::recorded_refusals("data/fortran_format/invalid.tsv")) {
     if (!refusal.message.starts_with("Scale factor out of range")) continue;
+    if (refusal.items.size() != 1 || refusal.items[0].kind != Item::Kind::real) continue;
     bool bar = false;
-    const std::optional<DataEdit> edit = simple_real_format(refusal.format, bar);
-    if (!edit || refusal.items.size() != 1 || refusal.items[0].kind != Item::Kind::real) continue;
+    const std::optional<DataEdit> edit = one_real_edit(refusal.format, bar);
+    if (!edit) continue;
     const float value = refusal.items[0].real;
     any = true;
     EXPECT_FALSE(real_edit_allowed(*edit, value)) << refusal.line;
