@@ -31,6 +31,11 @@ lintian --fail-on error,warning "${packages[@]}" 2>/dev/null || { echo "package:
 
 dpkg -i "${packages[@]}" >/dev/null
 /usr/bin/triangle_signal --version | grep -q '^triangle_signal ' || { echo "package: triangle_signal does not run"; exit 1; }
+version="$(dpkg-deb --field "${packages[0]}" Version)"
+for program in triangle_signal telegraph_signal table_motion_signal signal_view; do
+  [ "$(/usr/bin/$program --version)" = "$program $version" ] ||
+    { echo "package: $program --version does not give the package's version $version"; exit 1; }
+done
 man -w triangle_signal >/dev/null 2>&1 || [ -f /usr/share/man/man1/triangle_signal.1.gz ] ||
   { echo "package: no manual page"; exit 1; }
 for expected in /usr/include/signal_file/signal_io.hpp /usr/lib/libsignal_file.a \

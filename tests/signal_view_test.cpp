@@ -550,7 +550,7 @@ TEST(SignalView, HelpAndVersion) {
   EXPECT_NE(plot_help.standard_output.find("-o,--output"), std::string::npos);
   const auto version = view({"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.standard_output, "signal_view 1.0\n");
+  EXPECT_EQ(version.standard_output, "signal_view " SIGNAL_FILE_VERSION "\n");
 }
 
 }  // namespace

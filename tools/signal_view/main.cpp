@@ -12,6 +12,7 @@
 #include "commands.hpp"
 #include "output_target.hpp"
 #include "printable_text.hpp"
+#include "signal_file/command_line.hpp"
 #include "signal_file/run_control.hpp"
 
 namespace {
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   ::signal(SIGXFSZ, SIG_IGN);
   CLI::App app("Shows signal files: their figures, their samples as a table, a picture of them or of their spectra.",
                "signal_view");
-  app.set_version_flag("--version", std::string("signal_view ") + SIGNAL_VIEW_VERSION);
+  app.set_version_flag("--version", "signal_view " + std::string(signal_file::project_version()));
   app.require_subcommand(1);
 
   InfoRequest info;
