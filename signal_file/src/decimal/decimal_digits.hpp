@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "compiler_attributes.hpp"
 #include "decimal_integer.hpp"
 
 namespace signal_file::detail {
@@ -46,8 +47,8 @@ inline bool fixed_integer_fast(float value, std::int32_t fraction_digits, std::u
 }
 bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
 // Forced inline: the compiler keeps it out of line for its size, and E fields pay for the call.
-[[gnu::always_inline]] inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n,
-                                                           std::int32_t& exponent) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool scientific_integer_fast(float value, std::int32_t significant, std::uint64_t& n,
+                                                              std::int32_t& exponent) {
   constexpr int max_significant = 18;
   const BinaryParts parts = binary_parts(value);
   n = 0;

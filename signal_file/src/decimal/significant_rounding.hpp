@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "compiler_attributes.hpp"
 #include "decimal_integer.hpp"
 
 namespace signal_file::detail {
@@ -74,8 +75,8 @@ struct SignificantDigits {
 };
 
 // |value| rounded, with its decimal exponent known.
-[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding, double magnitude,
-                                                                  std::int32_t exponent) {
+SIGNAL_FILE_ALWAYS_INLINE inline SignificantDigits round_significant(const SignificantRounding& rounding,
+                                                                     double magnitude, std::int32_t exponent) {
   // A product not known exact is rounded only where it lies farther than this from a tie; its
   // error is below 2^-20.
   constexpr double tie_margin = 0x1p-12;
@@ -92,8 +93,8 @@ struct SignificantDigits {
 }
 
 // The same, the decimal exponent found from the bits of |value|.
-[[gnu::always_inline]] inline SignificantDigits round_significant(const SignificantRounding& rounding,
-                                                                  std::uint32_t magnitude_bits) {
+SIGNAL_FILE_ALWAYS_INLINE inline SignificantDigits round_significant(const SignificantRounding& rounding,
+                                                                     std::uint32_t magnitude_bits) {
   const auto magnitude = static_cast<double>(std::bit_cast<float>(magnitude_bits));
   return round_significant(rounding, magnitude, decimal_exponent(magnitude_bits, magnitude));
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "compiler_attributes.hpp"
 #include "decimal_digits.hpp"
 #include "packed_field.hpp"
 #include "real_field.hpp"
@@ -15,7 +16,7 @@ namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
 // Rare ways such as this one are kept out of line, so that edit_real itself stays light.
-[[gnu::noinline]] EditedField edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
+SIGNAL_FILE_NOINLINE EditedField edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";
   if (std::isinf(value)) {
@@ -45,8 +46,8 @@ std::int32_t capped_places(std::int64_t places) {
 constexpr std::int32_t max_short_fraction = 19;
 
 // The general ways are kept out of line so that the short path stays a light function.
-[[gnu::noinline]] EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
-                                                  std::int32_t trailing_blanks, Ties ties = Ties::to_even) {
+SIGNAL_FILE_NOINLINE EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
+                                                     std::int32_t trailing_blanks, Ties ties = Ties::to_even) {
   DecimalDigits digits;
   fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits, ties);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
@@ -77,8 +78,8 @@ EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32
 }
 
 // Forced inline into its two callers (F and G's F form), the hot path of most formats.
-[[gnu::always_inline]] inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, float value,
-                                                      std::int32_t trailing_blanks = 0) {
+SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, float value,
+                                                         std::int32_t trailing_blanks = 0) {
   std::uint64_t n = 0;
   if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
       fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
@@ -105,7 +106,7 @@ bool f_tie_cut_short(const DataEdit& edit, float value) {
   return std::max(whole.exponent, 1) > edit.width;
 }
 
-[[gnu::noinline]] EditedField edit_real_f_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
+SIGNAL_FILE_NOINLINE EditedField edit_real_f_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
   return edit_real_f_general(out, edit, value, 0, f_tie_cut_short(edit, value) ? Ties::away_from_zero : Ties::to_even);
 }
 
@@ -120,8 +121,9 @@ EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char
   return write_real_field(out, edit.width, field);
 }
 
-[[gnu::noinline]] EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, float value, char letter,
-                                                  std::int32_t significant, std::int64_t fraction_length) {
+SIGNAL_FILE_NOINLINE EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, float value,
+                                                     char letter, std::int32_t significant,
+                                                     std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
   DecimalDigits digits;
   scientific_digits(value, significant, digits);
@@ -135,8 +137,8 @@ EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-[[gnu::always_inline]] inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, float value,
-                                                      char letter) {
+SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, float value,
+                                                         char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
@@ -161,7 +163,7 @@ EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
-[[gnu::noinline]] EditedField edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
+SIGNAL_FILE_NOINLINE EditedField edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
   // exponent - 3 floor((exponent - 1) / 3): the division is offset by 300 to round down, exact for
   // exponent >= -299; a float's decimal exponents are -44 to 39.
   const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
@@ -202,8 +204,8 @@ std::int32_t g_trailing_blanks(const DataEdit& edit) {
 }
 
 // trailing_blanks: g_trailing_blanks(edit), worked out once for a run.
-[[gnu::always_inline]] inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value,
-                                                      std::int32_t trailing_blanks) {
+SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value,
+                                                         std::int32_t trailing_blanks) {
   const std::int64_t places = g_places(edit.digits, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   return edit_real_f(out, g_f_form_edit(edit, places), value, trailing_blanks);
@@ -223,7 +225,7 @@ bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
   return std::max<std::int64_t>(e, 1) + d - e + 15 > width + 3 + guard_places;
 }
 
-[[gnu::noinline]] EditedField edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
+SIGNAL_FILE_NOINLINE EditedField edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
   const std::int64_t places = g_places(edit.digits, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   const Ties ties = g_tie_cut_short(edit, places) ? Ties::away_from_zero : Ties::to_even;
@@ -318,7 +320,7 @@ auto with_editor_of(const DataEdit& edit, Use use) {
 
 namespace {
 
-[[gnu::noinline]] EditedField edit_real_default_digits(std::span<char> out, const DataEdit& edit, float value) {
+SIGNAL_FILE_NOINLINE EditedField edit_real_default_digits(std::span<char> out, const DataEdit& edit, float value) {
   const DataEdit given = with_default_digits(edit, takes_g_e_form(edit, value));
   if (given.digits != default_real_digits) return edit_real_e(out, given, value, 'E');
   return with_editor_of(given, [&](auto edit_one) { return edit_one(out, value); });
@@ -344,9 +346,9 @@ struct RecordShape {
 // Edits the fields: each by write_packed where it takes the value, else by edit_one, or as NaN
 // or Inf.
 template <typename WritePacked, typename EditOne>
-[[gnu::always_inline]] inline EditedRun edit_fields(std::span<char> out, const DataEdit& edit,
-                                                    std::span<const float> values, RecordShape shape,
-                                                    WritePacked write_packed, EditOne edit_one) {
+SIGNAL_FILE_ALWAYS_INLINE inline EditedRun edit_fields(std::span<char> out, const DataEdit& edit,
+                                                       std::span<const float> values, RecordShape shape,
+                                                       WritePacked write_packed, EditOne edit_one) {
   const auto width = static_cast<std::size_t>(edit.width);
   // Tallied in locals: the characters stored could alias the result's members, which would
   // then go through memory for every field.
@@ -371,8 +373,9 @@ template <typename WritePacked, typename EditOne>
 // The same in a function of its own, where the loop keeps its values in registers better than
 // inlined beside the others (G's runs).
 template <typename WritePacked, typename EditOne>
-[[gnu::noinline]] EditedRun edit_fields_apart(std::span<char> out, const DataEdit& edit, std::span<const float> values,
-                                              RecordShape shape, WritePacked write_packed, EditOne edit_one) {
+SIGNAL_FILE_NOINLINE EditedRun edit_fields_apart(std::span<char> out, const DataEdit& edit,
+                                                 std::span<const float> values, RecordShape shape,
+                                                 WritePacked write_packed, EditOne edit_one) {
   return edit_fields(out, edit, values, shape, write_packed, edit_one);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "compiler_attributes.hpp"
 #include "decimal_integer.hpp"
 
 namespace signal_file::detail {
@@ -56,7 +57,7 @@ inline constexpr std::array<GBounds, 39> g_bounds_table = [] {
 inline constexpr GBounds g_bounds_beyond{std::numeric_limits<float>::infinity(), 1.0f, static_cast<float>(0.1)};
 
 // The digits after the point of G's F form with d digits for value, or g_takes_e_form.
-[[gnu::always_inline]] constexpr std::int64_t g_places(std::int64_t d, float value) {
+SIGNAL_FILE_ALWAYS_INLINE constexpr std::int64_t g_places(std::int64_t d, float value) {
   if (d <= 0) return g_takes_e_form;
   if (value == 0.0f) return d - 1;
   const float m = std::fabs(value);
@@ -105,7 +106,7 @@ inline constexpr std::array<GEFormBounds, max_tabled_g_digits> g_e_form_bounds =
   return bounds;
 }();
 
-[[gnu::always_inline]] inline bool g_tabled_e_form(const GEFormBounds& bounds, std::uint32_t magnitude_bits) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool g_tabled_e_form(const GEFormBounds& bounds, std::uint32_t magnitude_bits) {
   return (magnitude_bits - 1 < bounds.low_less_one) | (magnitude_bits >= bounds.top);
 }
 
@@ -155,7 +156,7 @@ inline constexpr std::array<GChoiceSteps, max_tabled_g_digits> g_choice_steps = 
 }();
 
 // g_places(d, value) for a finite value, by the table of d, from the bits of |value|.
-[[gnu::always_inline]] inline std::int32_t g_tabled_places(const GChoiceSteps& steps, std::uint32_t magnitude_bits) {
+SIGNAL_FILE_ALWAYS_INLINE inline std::int32_t g_tabled_places(const GChoiceSteps& steps, std::uint32_t magnitude_bits) {
   const GChoiceStep& step = steps[magnitude_bits >> 23];
   return step.choice[magnitude_bits >= step.threshold];
 }

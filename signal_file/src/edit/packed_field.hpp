@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "compiler_attributes.hpp"
 #include "data_edit.hpp"
 #include "decimal_integer.hpp"
 #include "g_choice.hpp"
@@ -107,7 +108,7 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
 // cannot take the value.
 // With_trailing_blanks: G's F form, with blanks after the number.
 template <bool with_trailing_blanks = false>
-[[gnu::always_inline]] inline bool write_fixed_packed(char* out, const FixedLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_fixed_packed(char* out, const FixedLayout& layout, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
   const double scaled = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power;
@@ -151,7 +152,7 @@ struct WideFixedLayout {
 bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideFixedLayout& layout);
 
 template <bool with_trailing_blanks = false>
-[[gnu::always_inline]] inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, float value) {
   constexpr std::uint64_t low_power = 10'000'000;
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
@@ -195,7 +196,7 @@ struct MinimalFixedLayout {
 
 // The length of the field of value, or 0 where the layout cannot take the value: the sign, then
 // the digits of the rounded |value| 10^(d+k), at least least_digits of them, and the point.
-[[gnu::always_inline]] inline std::size_t minimal_fixed_length(const MinimalFixedLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline std::size_t minimal_fixed_length(const MinimalFixedLayout& layout, float value) {
   constexpr double limit = integer_bias + 0x1p52;  // where the sum is still exact
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const double biased = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power + integer_bias;
@@ -214,8 +215,8 @@ bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout);
 // Writes the field of value at out and returns its length, or returns 0 where the layout cannot
 // take the value. out must hold minimal_fixed_slack characters: the store of the digits runs past
 // the field's end.
-[[gnu::always_inline]] inline std::size_t write_minimal_fixed_packed(char* out, const MinimalFixedLayout& layout,
-                                                                     float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline std::size_t write_minimal_fixed_packed(char* out, const MinimalFixedLayout& layout,
+                                                                        float value) {
   constexpr double limit = integer_bias + 1e7;
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
@@ -260,7 +261,7 @@ inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) 
   return letter | (sign << 8) | (std::uint32_t{pair} << 16);
 }
 
-[[gnu::always_inline]] inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
   const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
@@ -298,8 +299,8 @@ struct WideScientificLayout {
 
 bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLayout& layout);
 
-[[gnu::always_inline]] inline bool write_wide_scientific_packed(char* out, const WideScientificLayout& layout,
-                                                                float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_scientific_packed(char* out, const WideScientificLayout& layout,
+                                                                   float value) {
   constexpr std::uint64_t half = 100'000'000;
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
@@ -338,7 +339,8 @@ struct EngineeringLayout {
 
 bool engineering_layout(const DataEdit& edit, EngineeringLayout& layout);
 
-[[gnu::always_inline]] inline bool write_engineering_packed(char* out, const EngineeringLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_engineering_packed(char* out, const EngineeringLayout& layout,
+                                                               float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
   const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
@@ -416,7 +418,7 @@ inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [
   return after;
 }();
 
-[[gnu::always_inline]] inline bool write_general_packed(char* out, const GeneralLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_general_packed(char* out, const GeneralLayout& layout, float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t negative = bits >> 31;
   const std::uint32_t magnitude_bits = bits & 0x7fffffffu;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "compiler_attributes.hpp"
 #include "data_edit.hpp"
 #include "decimal_digits.hpp"
 #include "edited_field.hpp"
@@ -144,8 +145,8 @@ inline bool short_field_too_long(std::int32_t width, const ShortRealField& field
 // returns true; false, leaving out alone, when it needs more (the general writer then drops
 // the optional zero or writes asterisks). Forced inline: with two callers the compiler keeps
 // it out of line, and the call costs a third of the field.
-[[gnu::always_inline]] inline bool write_short_real_field(std::span<char> out, std::int32_t width,
-                                                          const ShortRealField& field) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_short_real_field(std::span<char> out, std::int32_t width,
+                                                             const ShortRealField& field) {
   // Digits that fit before the point; n fits when it is below 10^(fraction + room).
   const std::int64_t room = short_field_room(width, field);
   if (room < field.integer_length || static_cast<std::size_t>(width) > out.size()) return false;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "compiler_attributes.hpp"
 #include "read_real_field.hpp"
 
 namespace signal_file::detail {
@@ -55,8 +56,8 @@ inline std::optional<float> nearest_float_at_once(std::uint64_t mantissa, std::i
 // blanks (not under BZ), and its value one conversion settles; otherwise nothing, and the
 // general reader reads the field.
 //   "   -1.500" -> -1.5    "  0.12346E-03" -> 1.2346e-4    "  1.50    " -> 1.5    "1 5" -> nothing
-[[gnu::always_inline]] inline std::optional<float> read_plain_real_field(std::string_view present,
-                                                                         const RealInputEdit& edit) {
+SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_plain_real_field(std::string_view present,
+                                                                            const RealInputEdit& edit) {
   if (present.size() > static_cast<std::size_t>(edit.width))
     present = present.substr(0, static_cast<std::size_t>(edit.width));
   const char* p = present.data();
