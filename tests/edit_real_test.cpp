@@ -74,8 +74,8 @@ DataEdit real_edit_of(std::string_view piece, DataEdit edit, std::string_view fo
       {"d", DataDescriptor::d},
       {"g", DataDescriptor::g},
   }};
-  const auto letter = std::find_if(letters.begin(), letters.end(),
-                                   [&](const auto& known) { return starts_with_consume(piece, known.first); });
+  const auto* const letter = std::find_if(letters.begin(), letters.end(),
+                                          [&](const auto& known) { return starts_with_consume(piece, known.first); });
   if (letter == letters.end()) unclassified(format, "no descriptor");
   edit.descriptor = letter->second;
   const auto width = leading_int(piece);
@@ -260,7 +260,11 @@ std::int64_t runtime_g_places(std::int32_t d, float value) {
   const float r_sc = 1.0f - 0.5f / exp_d;
   const auto low = static_cast<float>(0.1 * static_cast<double>(r_sc));
   if (m < low || 0.5f >= exp_d - m) return -1;
-  std::int64_t low_i = 0, high = d + 1, lower = 0, upper = d + 1, mid = 0;
+  std::int64_t low_i = 0;
+  std::int64_t high = d + 1;
+  std::int64_t lower = 0;
+  std::int64_t upper = d + 1;
+  std::int64_t mid = 0;
   while (low_i <= high) {
     mid = (low_i + high) / 2;
     const float bound = (mid == 0 ? static_cast<float>(1.0 / 10.0) : power(mid - 1)) * r_sc;
@@ -321,7 +325,7 @@ std::string to_chars_text(float magnitude, std::chars_format notation, int preci
   return std::string(text.data(), result.ptr);
 }
 
-std::string justified(std::string number, std::int32_t width) {
+std::string justified(const std::string& number, std::int32_t width) {
   if (number.size() > static_cast<std::size_t>(width)) return std::string(static_cast<std::size_t>(width), '*') + "|";
   return std::string(static_cast<std::size_t>(width) - number.size(), ' ') + number + "|";
 }

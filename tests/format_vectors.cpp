@@ -35,6 +35,7 @@ std::vector<std::vector<std::string_view>> rows_of(const std::string& path, std:
     if (!line.starts_with("#")) lines.push_back(line);
   }
   std::vector<std::vector<std::string_view>> rows;
+  rows.reserve(lines.size());
   for (const std::string& line : lines) rows.push_back(fields_of(line));
   return rows;
 }

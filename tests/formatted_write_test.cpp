@@ -171,7 +171,7 @@ TEST(FormattedWrite, ManySamplesWriteWhatTheSameRealsAsItemsWrite) {
   reals[500] = std::numeric_limits<float>::infinity();
   const std::vector<Item> items(reals.begin(), reals.end());
   for (const std::string_view format :
-       {"(8f9.3)"sv, "(f5.1,(3e12.4))"sv, "(2(4f9.3))"sv, "(sp,8f9.3,:)"sv, "(1p,(5g13.5))"sv, "(8f9.3,\"|\")"sv,
+       {"(8f9.3)"sv, "(f5.1,(3e12.4))"sv, "(2(4f9.3))"sv, "(sp,8f9.3,:)"sv, "(1p,(5g13.5))"sv, R"((8f9.3,"|"))"sv,
         "(2x,(6es11.3))"sv, "(f0.2)"sv, "((7d12.4),/)"sv, "(3f9.3/)"sv, "(8000f9.3)"sv}) {
     for (const std::size_t count :
          {std::size_t{1}, std::size_t{16}, std::size_t{17}, std::size_t{1001}, reals.size()}) {
@@ -214,7 +214,7 @@ TEST(FormattedWrite, ReversionRepeatsTheLastTopLevelGroupWithItsCountAndKeepsThe
       {"(f5.1,2(i2,i3))", {1.5f, 1, 2, 3, 4, 5, 6, 7, 8}, "  1.5 1  2 3  4|\n 5  6 7  8|\n"},
       {"(i2,(i3,2(i1)),i2)", {1, 2, 3, 4, 5, 6, 7, 8, 9}, " 1  234 5|\n  678 9|\n"},
       {"(sp,i3,(i3))", {1, 2, 3}, " +1 +2|\n +3|\n"},
-      {"(\"a\",2(\"b\",i1),\"c\")", {1, 2, 3, 4, 5}, "ab1b2c|\nb3b4c|\nb5b|\n"},
+      {R"(("a",2("b",i1),"c"))", {1, 2, 3, 4, 5}, "ab1b2c|\nb3b4c|\nb5b|\n"},
       {"(i1,3(i2),:,\"|\")", {1, 2, 3, 4, 5, 6, 7}, "1 2 3 4||\n 5 6 7|\n"},
       {"(2(i2,\"x\")/)", {1, 2, 3}, " 1x 2x|\n|\n 3x|\n"},
       {"(i3,t2,i1,tr3,i2)", {123, 4, 56}, "143  56|\n"},

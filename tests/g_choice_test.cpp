@@ -16,7 +16,7 @@ namespace {
 void expect_tabled_choice(std::int64_t d, std::uint32_t magnitude_bits) {
   const auto tabled = static_cast<std::size_t>(d - 1);
   for (const std::uint32_t sign : {0u, 0x80000000u}) {
-    const float value = std::bit_cast<float>(magnitude_bits | sign);
+    const auto value = std::bit_cast<float>(magnitude_bits | sign);
     const std::int64_t places = g_places(d, value);
     const bool e_form = g_tabled_e_form(g_e_form_bounds[tabled], magnitude_bits);
     ASSERT_EQ(e_form, places == g_takes_e_form) << "d = " << d << ", bits " << std::hex << magnitude_bits;

@@ -26,7 +26,9 @@ std::vector<float> run_sample() {
   std::vector<float> values = dense_sample();
   const std::vector<float> ties = ties_and_neighbours();
   values.insert(values.end(), ties.begin(), ties.end());
-  for (float power = 1e-7f; power < 1e9f; power *= 10.0f) {
+  // Powers of ten from 1e-7 to 1e9, each the float product of the one before and 10.
+  float power = 1e-7f;
+  for (int decade = 0; decade <= 16; ++decade, power *= 10.0f) {
     for (const float edge : {9.9995f, 9.99949f, 9.5f, 0.5f, 0.05f, 0.0005f, 0.00049999f, 9.999999f}) {
       values.push_back(edge * power);
       values.push_back(-edge * power);

@@ -35,7 +35,7 @@ constexpr std::array errata{
     Erratum{"(-40pf10.3)", "r:7f7fffff=3.4028235e+38", "     0.034\n"},
     Erratum{"(-40pf10.3)", "r:7e967699=1e+38", "     0.010\n"},
     // A second T1 after the first does not go back to column 1 again, as Tn always must.
-    Erratum{"(\"a\",t1,t1,\"b\")", "", "b\n"},
+    Erratum{R"(("a",t1,t1,"b"))", "", "b\n"},
     // A text right after an A edit, which the runtime leaves out.
     Erratum{"(a'ab')", "a:\"xy\"", "xyab\n"},
     Erratum{"(a\"ab\")", "a:\"xy\"", "xyab\n"},

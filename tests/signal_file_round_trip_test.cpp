@@ -128,7 +128,7 @@ std::string decimal_written(const detail::DataEdit& edit, float value) {
     case DataDescriptor::es: return printed("%.*e", d, value);
     case DataDescriptor::en: {
       for (int before = 1; before <= 3; ++before) {
-        const std::string decimal = printed("%.*e", d + before - 1, value);
+        std::string decimal = printed("%.*e", d + before - 1, value);
         const int exponent = std::atoi(decimal.c_str() + decimal.find('e') + 1);
         if (((exponent % 3) + 3) % 3 + 1 == before) return decimal;
       }
@@ -217,7 +217,7 @@ TEST_F(RoundTrip, EverySampleReadsBackAsTheDecimalWritten) {
 
     const ReadRefusal refusal = read_signal_file("rt.dat", *contents);
     const std::string file = test_files::file_contents("rt.dat");
-    SCOPED_TRACE(format + "\n" + file);
+    SCOPED_TRACE(testing::Message() << format << "\n" << file);
     std::int32_t readable = count;
     if (refusal) {
       // Only a field of asterisks, which the writer makes of a value that does not fit, is refused.

@@ -203,8 +203,9 @@ TEST(TriangleSignal, PassesRepeatOnALowerCaseY) {
         Answer{"n", false}, Answer{" y", false, "triangle_signal: the reply \"y" + taken_as_no}, Answer{"", false}}) {
     FileMap files{{"one", one}};
     if (a.goes_on) files["two"] = two;
+    const std::string input = first + a.reply + '\n';
     expect_run({a.reply,
-                first + a.reply + "\n" + second + "n\n",
+                input + second + "n\n",
                 {},
                 0,
                 title_line + whole_pass("one") + (a.goes_on ? whole_pass("two") : ""),
@@ -290,12 +291,13 @@ TEST(TriangleSignal, RefusedRepliesLeaveNoFileAndKeepAnEarlierOne) {
 TEST(TriangleSignal, AnInvalidFormatIsRefusedAndTheEarlierFileKept) {
   const std::string earlier = file_title + records({"% triangle  per=     1.000 amp=     1.000         |",
                                                     "         1(8f9.3)                  1.000|", "    1.000|"});
+  const std::string shown = title_line + whole_pass("sig") + until_format;
   for (const char* format : {"(8f9)", "(8i9)", "('no data')"}) {
     SCOPED_TRACE(format);
     const ProgramRun run = run_program(PROGRAM_PATH, answers({"sig", "1", "1", "1", "1", "", "y"}) +
                                                          answers({"sig", "3", "1", "1", "5", format, "n"}));
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.standard_output, title_line + whole_pass("sig") + until_format);
+    EXPECT_EQ(run.standard_output, shown);
     expect_one_line_naming(run.standard_error, format);
     EXPECT_EQ(run.files, (FileMap{{"sig", earlier}}));
   }

@@ -127,7 +127,7 @@ const std::vector<Fault>& faults() {
        "sig.dat/",
        {.files = {{"sig.dat", earlier}}},
        Needs::nothing,
-       "\"sig.dat/\" could not be written: \"sig.dat\" is not a directory."},
+       R"("sig.dat/" could not be written: "sig.dat" is not a directory.)"},
   };
   return list;
 }

@@ -87,10 +87,10 @@ TEST_F(WriteSignalFile, WritesTheExampleSignalByteForByte) {
 
 struct Layout {
   const char* what;
-  std::int32_t comment_count;
   const char* requested_format;
-  std::vector<float> samples;
+  std::int32_t comment_count;
   std::int32_t sample_count;
+  std::vector<float> samples;
   std::string expected_file;
 };
 
@@ -104,34 +104,34 @@ TEST_F(WriteSignalFile, TheFormatAndTheCountsGiveTheLayout) {
       "% two                                             |",
   });
   const Layout layouts[] = {
-      {"no sample", 2, "", {}, 0, head + two_comments + records({"         0(8f9.3)                  0.500|", "|"})},
-      {"a negative count", 0, "", {}, -3, head + records({"        -3(8f9.3)                  0.500|", "|"})},
-      {"a multiple of eight", 0, "", std::vector<float>(8, 0.25f), 8,
+      {"no sample", "", 2, 0, {}, head + two_comments + records({"         0(8f9.3)                  0.500|", "|"})},
+      {"a negative count", "", 0, -3, {}, head + records({"        -3(8f9.3)                  0.500|", "|"})},
+      {"a multiple of eight", "", 0, 8, std::vector<float>(8, 0.25f),
        head + records({"         8(8f9.3)                  0.500|",
                        "    0.250    0.250    0.250    0.250    0.250    0.250    0.250    0.250|"})},
       {"a blank before the parenthesis",
-       0,
        " (2f5.1)",
-       {1.0f, 2.0f, 3.0f},
+       0,
        3,
+       {1.0f, 2.0f, 3.0f},
        head + records({"         3(8f9.3)                  0.500|", "    1.000    2.000    3.000|"})},
       {"the operator's format",
-       0,
        "(2f5.1)",
-       {1.0f, 2.0f, 3.0f},
+       0,
        3,
+       {1.0f, 2.0f, 3.0f},
        head + records({"         3(2f5.1)                  0.500|", "  1.0  2.0|", "  3.0|"})},
       {"a literal before the data",
-       0,
        "('x',f4.1)",
-       {},
        0,
+       0,
+       {},
        head + records({"         0('x',f4.1)               0.500|", "x|"})},
       {"a value too wide",
-       0,
        "",
-       {123456.7f, 1.0f},
+       0,
        2,
+       {123456.7f, 1.0f},
        head + records({"         2(8f9.3)                  0.500|", "*********    1.000|"})},
   };
   for (const Layout& layout : layouts) {
