@@ -82,7 +82,7 @@ TEST(EveryFloat, DecimalExponentOfThePackedFieldsIsExact) {
   // The least float of each decimal exponent, from the exact expansions of floats near 10^i.
   std::vector<std::uint32_t> starts;
   for (int i = -38; i <= 38; ++i) {
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(std::strtof(("1e" + std::to_string(i)).c_str(), nullptr));
+    auto bits = std::bit_cast<std::uint32_t>(std::strtof(("1e" + std::to_string(i)).c_str(), nullptr));
     while (exact_decimal_exponent(magnitude_of(bits)) > i + 1) --bits;
     while (exact_decimal_exponent(magnitude_of(bits)) <= i) ++bits;
     starts.push_back(bits);
@@ -115,7 +115,11 @@ class RuntimeGChoice {
   std::int64_t places(float m) const {
     if (m == 0.0f) return d_ - 1;
     if (m < low_ || 0.5f >= exp_d_ - m) return g_takes_e_form;
-    std::int64_t low = 0, high = d_ + 1, lower = 0, upper = d_ + 1, mid = 0;
+    std::int64_t low = 0;
+    std::int64_t high = d_ + 1;
+    std::int64_t lower = 0;
+    std::int64_t upper = d_ + 1;
+    std::int64_t mid = 0;
     while (low <= high) {
       mid = (low + high) / 2;
       const float bound = bounds_[static_cast<std::size_t>(mid)];

@@ -52,20 +52,20 @@ float any_float(std::mt19937& random) {
 
 struct WrittenEdit {
   DataDescriptor descriptor;
+  bool fast_for_most;  // the benchmark's forms: the fast path reads most fields, all but NaN, Inf and the extremes
   std::int32_t width;
   std::int32_t digits;
   std::int32_t scale;
-  bool fast_for_most;  // the benchmark's forms: the fast path reads most fields, all but NaN, Inf and the extremes
 };
 
 // The writer's fields under F, E, ES, EN, D and G, each read back, and each mutated once.
 TEST(PlainRealField, AgreesWithTheGeneralReaderOnWrittenAndMutatedFields) {
   const WrittenEdit edits[] = {
-      {DataDescriptor::f, 9, 3, 0, true},     {DataDescriptor::e, 15, 6, 0, true},
-      {DataDescriptor::g, 13, 5, 0, true},    {DataDescriptor::f, 12, 6, 0, false},
-      {DataDescriptor::f, 20, 10, -2, false}, {DataDescriptor::e, 12, 4, 1, false},
-      {DataDescriptor::es, 14, 7, 0, false},  {DataDescriptor::en, 13, 4, 0, false},
-      {DataDescriptor::d, 25, 16, 0, false},  {DataDescriptor::g, 15, 7, 2, false},
+      {DataDescriptor::f, true, 9, 3, 0},     {DataDescriptor::e, true, 15, 6, 0},
+      {DataDescriptor::g, true, 13, 5, 0},    {DataDescriptor::f, false, 12, 6, 0},
+      {DataDescriptor::f, false, 20, 10, -2}, {DataDescriptor::e, false, 12, 4, 1},
+      {DataDescriptor::es, false, 14, 7, 0},  {DataDescriptor::en, false, 13, 4, 0},
+      {DataDescriptor::d, false, 25, 16, 0},  {DataDescriptor::g, false, 15, 7, 2},
   };
   constexpr std::string_view replacements = " 0123456789.+-eEdDqQxN*\t";
   std::mt19937 random(20251225);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,8 +145,8 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
       {"title\n" + header + "  1.0*****  3.0\n", 3, 6, 2, "sample 2 is a field of asterisks, a value that did not fit"},
       {"title\n" + header + "  1.0  2.0  x.0\n", 3, 11, 3, "sample 3 is not a number: \"x.0\""},
       // A NUL or a control character is no part of a number, and the message escapes it.
-      {"title\n" + header + std::string("  7\0.0  2.0  3.0\n", 16), 3, 1, 1, "sample 1 is not a number: \"7\\x00.\""},
-      {"title\n" + header + "  1.0\x1b]0;x\n", 3, 6, 2, "sample 2 is not a number: \"\\x1b]0;x\""},
+      {"title\n" + header + std::string("  7\0.0  2.0  3.0\n", 16), 3, 1, 1, R"(sample 1 is not a number: "7\x00.")"},
+      {"title\n" + header + "  1.0\x1b]0;x\n", 3, 6, 2, R"(sample 2 is not a number: "\x1b]0;x")"},
       {"title\n" + header, 3, 1, 1, "sample 1 of 3 was expected, but the file ends"},
       {"title\n         4(3f5.1)\n  1.0  2.0  3.0\n", 4, 1, 4, "sample 4 of 4 was expected, but the file ends"},
       // A last line without a line end that the fields reach past was cut short.
@@ -234,7 +233,7 @@ std::FILE* endless_records() {
     auto& source = *static_cast<Source*>(cookie);
     if (source.at < source.header.size()) {
       const std::size_t length = std::min(size, source.header.size() - source.at);
-      std::memcpy(buffer, source.header.data() + source.at, length);
+      std::copy_n(source.header.data() + source.at, length, buffer);
       source.at += length;
       return static_cast<ssize_t>(length);
     }
