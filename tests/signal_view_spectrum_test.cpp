@@ -45,7 +45,7 @@ Table spectrum_of(const std::string& file, const std::vector<std::string>& optio
   arguments.insert(arguments.end(), options.begin(), options.end());
   const auto run = run_program(SIGNAL_VIEW_PATH, arguments, "", {.files = {{"s.dat", file}}});
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  return run.files.count("s.csv") ? parse_table(run.files.at("s.csv")) : Table{};
+  return run.files.contains("s.csv") ? parse_table(run.files.at("s.csv")) : Table{};
 }
 
 TEST(SpectrumFigures, AgreeWithScipysWelch) {
@@ -75,7 +75,7 @@ TEST(SpectrumFigures, AgreeWithScipysWelch) {
 std::string program_file(const char* program, const std::string& replies, const std::string& name) {
   const auto run = run_program(program, {}, replies);
   EXPECT_EQ(run.exit_status, 0) << run.standard_error;
-  return run.files.count(name) ? run.files.at(name) : "";
+  return run.files.contains(name) ? run.files.at(name) : "";
 }
 
 // The mean density in dB over the bins from low to high Hz.
