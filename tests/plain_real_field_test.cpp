@@ -1,6 +1,7 @@
-// The reader's fast path for plain real fields against its general path: wherever the fast path
-// gives a value, it is the general path's, bit for bit, for the fields the writer makes, for
-// those fields mutated a character at a time, and for random numbers of every length.
+// The reader's fast paths for real fields against its general path: wherever a fast path gives a
+// value, it is the general path's, bit for bit, for the fields the writer makes, for those fields
+// mutated a character at a time, and for random numbers of every length; the right-aligned path
+// also for whole records of such fields and for fields that almost have the writer's shape.
 
 #include "plain_real_field.hpp"
 
@@ -17,6 +18,7 @@
 
 #include "edit_real.hpp"
 #include "read_real_field.hpp"
+#include "right_aligned_real_field.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -132,6 +134,125 @@ TEST(PlainRealField, AgreesWithTheGeneralReaderOnNumbersOfEveryLength) {
                                        "1.000000059604645", "1.00000005960464", "3.4028235677973366e38"}) {
     const RealInputEdit edit{.width = static_cast<std::int32_t>(field.size())};
     expect_agreement(field, edit, agreement);
+  }
+}
+
+// The right-aligned path's value, where it gives one for the field at `at` of the record, is the
+// general path's.
+void expect_right_aligned_agreement(std::string_view record, std::size_t at, const DataEdit& edit,
+                                    Agreement& agreement) {
+  ++agreement.fields;
+  const std::optional<float> fast = read_right_aligned_real_field(record.data() + at, right_aligned_layout(edit));
+  if (!fast) return;
+  ++agreement.fast;
+  const std::string_view field = record.substr(at, static_cast<std::size_t>(edit.width));
+  const RealInput general = read_real_field(
+      field, {.width = edit.width, .digits = edit.digits, .scale = edit.scale, .blank_zero = edit.blank_zero});
+  ASSERT_EQ(general.kind, RealInput::Kind::number) << '"' << field << '"';
+  ASSERT_EQ(std::bit_cast<std::uint32_t>(*fast), std::bit_cast<std::uint32_t>(general.value))
+      << '"' << field << "\" in \"" << record << "\" k=" << edit.scale << " bz=" << edit.blank_zero;
+}
+
+// Records of eight fields as the writer makes them, some with one character changed or cut
+// short, each field that the record holds whole read by the right-aligned path. The widths reach
+// the path's bounds: a number that ends 2 and 5 characters into its field (read from a copy),
+// 8, 9 and 16 (read in place).
+TEST(RightAlignedRealField, AgreesWithTheGeneralReaderOnWrittenAndMutatedRecords) {
+  const WrittenEdit edits[] = {
+      {DataDescriptor::f, true, 9, 3, 0},    {DataDescriptor::e, true, 15, 6, 0},
+      {DataDescriptor::g, true, 13, 5, 0},   {DataDescriptor::f, false, 5, 2, 0},
+      {DataDescriptor::f, false, 16, 6, 0},  {DataDescriptor::f, false, 8, 3, 2},
+      {DataDescriptor::e, false, 12, 4, 1},  {DataDescriptor::e, false, 20, 6, 0},
+      {DataDescriptor::es, false, 13, 6, 0}, {DataDescriptor::en, false, 13, 4, 0},
+      {DataDescriptor::d, true, 15, 6, 0},   {DataDescriptor::g, false, 15, 7, 2},
+      {DataDescriptor::f, false, 2, 0, 0},
+  };
+  constexpr std::string_view replacements = " 0123456789.+-eEdDqQxN*\t";
+  std::mt19937 random(20261225);
+  std::array<char, 64> out{};
+  for (const WrittenEdit& written : edits) {
+    DataEdit edit{.descriptor = written.descriptor, .width = written.width, .digits = written.digits};
+    edit.scale = written.scale;
+    SCOPED_TRACE(written.width);
+    Agreement plain;  // without BZ, under which G's blanks after the number leave it to the paths behind
+    Agreement plain_blank_zero;
+    Agreement mutated;
+    for (int i = 0; i < 3000; ++i) {
+      std::string record;
+      for (int field = 0; field < 8; ++field) {
+        const float value = any_float(random);
+        if (!real_edit_allowed(edit, value)) continue;
+        record.append(out.data(), edit_real(out, edit, value).length);
+      }
+      if (record.empty()) continue;
+      edit.blank_zero = random() % 4 == 0;
+      const bool mutate = random() % 2 == 0;
+      if (mutate) {
+        record[random() % record.size()] = replacements[random() % replacements.size()];
+        if (random() % 3 == 0) record.resize(random() % record.size());
+      }
+      const auto width = static_cast<std::size_t>(edit.width);
+      for (std::size_t at = 0; at + width <= record.size(); at += width) {
+        expect_right_aligned_agreement(record, at, edit, mutate ? mutated : edit.blank_zero ? plain_blank_zero : plain);
+      }
+    }
+    if (written.fast_for_most) {
+      EXPECT_GT(plain.fast, plain.fields * 3 / 4);
+    }
+    EXPECT_GT(plain.fast, 0u);
+    EXPECT_GT(mutated.fast, 0u);
+  }
+}
+
+struct ShapedField {
+  std::string_view field;
+  std::int32_t width;
+  DataDescriptor descriptor;
+  bool blank_zero;
+  bool taken;  // by the right-aligned path; the paths behind it read the others
+};
+
+// Fields in the writer's shape and fields a character away from it, each alone in its record
+// and between digits that the path must not take for its own.
+TEST(RightAlignedRealField, TakesTheWritersShapeAndLeavesFieldsThatAlmostHaveIt) {
+  using enum DataDescriptor;
+  const ShapedField cases[] = {
+      {"   -1.500", 9, f, false, true},         {"-9999.999", 9, f, false, true},
+      {"    0.000", 9, f, false, true},         {"   -0.000", 9, f, false, true},
+      {"   +1.500", 9, f, false, true},         {"     .500", 9, f, false, true},
+      {"    5.   ", 9, f, false, false},        {"  12345.6", 9, f, false, true},
+      {"   -1.500", 9, f, true, true},          {"  - 1.500", 9, f, false, false},
+      {"  1 2.500", 9, f, false, false},        {"   -1.5 0", 9, f, false, false},
+      {"  1.500  ", 9, f, false, false},        {"  -+1.500", 9, f, false, false},
+      {"   1..500", 9, f, false, false},        {"123456789", 9, f, false, false},
+      {"12345.678", 9, f, false, false},        {"   -1.50x", 9, f, false, false},
+      {"\t  -1.500", 9, f, false, false},       {"   *1.500", 9, f, false, false},
+      {"      NaN", 9, f, false, false},        {"  1.5e+00", 9, f, false, false},
+      {"   0.123457E+03", 15, e, false, true},  {"  -0.123457E-03", 15, e, false, true},
+      {"   0.000000E+00", 15, e, false, true},  {"   0.340282E+12", 15, e, false, true},
+      {"   0.340282E+39", 15, e, false, false}, {"   0.123457    ", 15, e, false, true},
+      {"   0.123457    ", 15, e, true, false},  {"   0.123457D+03", 15, e, false, true},
+      {"   0.123457e+03", 15, e, false, false}, {"   0.123457E+3 ", 15, e, false, false},
+      {"   0.123457+003", 15, e, false, false}, {"   0.123457E 03", 15, e, false, false},
+      {"   0.123457E*03", 15, e, false, false}, {"   0.123457F+03", 15, e, false, false},
+      {"  0.1234567E+03", 15, e, false, false}, {" 0.12345678E+03", 15, e, false, false},
+      {"   0.123457E+0x", 15, e, false, false}, {"   123.45    ", 13, g, false, true},
+      {"  -12346.    ", 13, g, false, true},    {"  0.12346E-03", 13, g, false, true},
+      {"   123.45    ", 13, g, true, false},    {"   123.45   0", 13, g, false, false},
+      {"   123.45  + ", 13, g, false, false},
+  };
+  Agreement agreement;
+  for (const ShapedField& shaped : cases) {
+    SCOPED_TRACE(shaped.field);
+    const DataEdit edit{.descriptor = shaped.descriptor, .width = shaped.width, .blank_zero = shaped.blank_zero};
+    const RightAlignedLayout layout = right_aligned_layout(edit);
+    const std::string between_digits = "9999999999999999" + std::string(shaped.field) + "9999";
+    // Alone in a buffer of its own size, where the sanitizer sees any read beyond the field.
+    const std::vector<char> alone(shaped.field.begin(), shaped.field.end());
+    EXPECT_EQ(read_right_aligned_real_field(alone.data(), layout).has_value(), shaped.taken);
+    EXPECT_EQ(read_right_aligned_real_field(between_digits.data() + 16, layout).has_value(), shaped.taken);
+    expect_right_aligned_agreement(shaped.field, 0, edit, agreement);
+    expect_right_aligned_agreement(between_digits, 16, edit, agreement);
   }
 }
 

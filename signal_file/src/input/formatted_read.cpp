@@ -12,6 +12,7 @@
 #include "read_bits_field.hpp"
 #include "read_integer_field.hpp"
 #include "read_real_field.hpp"
+#include "right_aligned_real_field.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -56,6 +57,13 @@ class RecordCursor {
   // Whether a field of width characters at the position reaches past the end of a last line that
   // has no line feed: the text was cut short, as a record written whole always ends with one.
   bool cut_short(std::int32_t width) const { return !records_.line_ended() && position_ + width > std::ssize(record_); }
+  // How many of count fields of width characters from the position the record holds whole.
+  std::int32_t whole_fields(std::int32_t width, std::int32_t count) const {
+    const std::int64_t room = std::max<std::int64_t>(std::ssize(record_) - position_, 0);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(room / width, count));
+  }
+  // The position's character; only where the record holds one there.
+  const char* at_position() const { return record_.data() + position_; }
   std::string_view field(std::int32_t width) const {
     const auto start = static_cast<std::size_t>(std::min<std::int64_t>(position_, std::ssize(record_)));
     return record_.substr(start, static_cast<std::size_t>(width));
@@ -136,14 +144,30 @@ FieldKind kind_of(const Input& input) {
   return input.kind == Input::Kind::bad ? FieldKind::bad : FieldKind::number;
 }
 
-// The fields of one data edit read as reals: a plain decimal number at once, any other by the
-// full rules; B, O and Z as a real's bits. The edit is set up once for all its fields.
+// The fields of one data edit read as reals: fields in the writer's shape by masks, any other
+// plain decimal number at once, any other by the full rules; B, O and Z as a real's bits. The
+// edit is set up once for all its fields.
 class RealFields {
  public:
   explicit RealFields(const DataEdit& edit)
       : edit_{.width = edit.width, .digits = edit.digits, .scale = edit.scale, .blank_zero = edit.blank_zero},
         bits_edit_{.descriptor = edit.descriptor, .width = edit.width, .blank_zero = edit.blank_zero},
-        bits_(edits_bits(edit.descriptor)) {}
+        bits_(edits_bits(edit.descriptor)),
+        layout_(bits_ ? RightAlignedLayout{} : right_aligned_layout(edit)) {}
+
+  // Whether read_in_shape may take any field.
+  bool reads_shapes() const { return layout_.number_end != 0; }
+  // Reads the count fields that follow each other from `field` into values, up to the first
+  // not in the writer's shape; how many it read.
+  std::int32_t read_in_shape(const char* field, std::int32_t count, float* values) const {
+    std::int32_t read = 0;
+    for (; read < count; ++read, field += edit_.width) {
+      const std::optional<float> value = read_right_aligned_real_field(field, layout_);
+      if (!value) break;
+      values[read] = *value;
+    }
+    return read;
+  }
 
   FieldKind read(std::string_view field, float& value) const {
     if (!bits_) {
@@ -161,6 +185,7 @@ class RealFields {
   RealInputEdit edit_;
   BitsInputEdit bits_edit_;
   bool bits_;
+  RightAlignedLayout layout_;
 };
 
 // The fields of one data edit read as integers: I fields, and B, O and Z as an integer's bits.
@@ -169,6 +194,12 @@ class IntegerFields {
   explicit IntegerFields(const DataEdit& edit)
       : bits_edit_{.descriptor = edit.descriptor, .width = edit.width, .blank_zero = edit.blank_zero},
         bits_(edits_bits(edit.descriptor)) {}
+
+  // Integers have no fast path of their own.
+  bool reads_shapes() const { return false; }
+  std::int32_t read_in_shape(const char* /*field*/, std::int32_t /*count*/, std::int32_t* /*values*/) const {
+    return 0;
+  }
 
   FieldKind read(std::string_view field, std::int32_t& value) const {
     if (bits_) {
@@ -217,7 +248,14 @@ InputFault read_values(const ParsedFormat& format, RecordReader& records, std::s
         if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
         const Fields fields(step.edit);
         const std::int32_t width = step.edit.width;
-        for (std::int32_t repeat = 0; repeat < step.count; ++repeat) {
+        std::int32_t repeat = 0;
+        // The fields the record holds whole, up to the first not in the writer's shape.
+        if (const std::int32_t whole = fields.reads_shapes() ? cursor.whole_fields(width, step.count) : 0; whole > 0) {
+          repeat = fields.read_in_shape(cursor.at_position(), whole, items.data() + next);
+          next += static_cast<std::size_t>(repeat);
+          cursor.advance(std::int64_t{repeat} * width);
+        }
+        for (; repeat < step.count; ++repeat) {
           if (cursor.cut_short(width)) return fault_at(Fault::cut_short, next + 1, cursor);
           const std::string_view field = cursor.field(width);
           const FieldKind kind = fields.read(field, items[next]);
