@@ -157,6 +157,10 @@ TEST(FormattedRead, FaultsNameTheItemLineAndColumn) {
       {"(f5.1,/,3x,f5.1)", 2, "  1.0\n   ++\n", Kind::not_a_number, 2, 2, 4, "++"},
       {"(f5.1,'ab',f5.1)", 2, "  1.0ab  x\n", Kind::not_a_number, 2, 1, 8, "x"},
       {"(f5.1,3x)", 2, "  1.0\n", Kind::end_of_file, 2, 2, 1, ""},
+      // Past the second reversion, where records of one run are read without the walk.
+      {"(2f5.1)", 9, "  1.0  2.0\n  3.0  4.0\n  5.0  6.0\n  7.0    x\n  9.0\n", Kind::not_a_number, 8, 4, 6, "x"},
+      {"(2f5.1)", 9, "  1.0  2.0\n  3.0  4.0\n  5.0  6.0\n", Kind::end_of_file, 7, 4, 1, ""},
+      {"(2f5.1)", 9, "  1.0  2.0\n  3.0  4.0\n  5.0  6.0\n  7.0  8", Kind::cut_short, 8, 4, 6, ""},
   };
   for (const FaultCase& c : cases) {
     const Read result = read(c.format, c.count, c.text);
@@ -184,6 +188,9 @@ TEST(FormattedRead, PositionsOfOurOwn) {
       {"(f3.1)", "1.5\r\n2.5\r\n", {1.5f, 2.5f}},
       {"(f3.1)", "1.5\n2.5", {1.5f, 2.5f}},
       {"(sp,ss,s,f3.1)", "1.5\n2.5", {1.5f, 2.5f}},
+      // Records of one run past the second reversion: a field not in the writer's shape, one
+      // past a short record's end, and a last record that the walk reads.
+      {"(2f5.1)", "  1.0  2.0\n  3.0  4.0\n  5.0\n0.8    8.0\n  9.0", {1, 2, 3, 4, 5, 0, 0.8f, 8, 9}},
   };
   for (const Case& c : cases) {
     const Read result = read(c.format, c.values.size(), c.text);

@@ -228,64 +228,121 @@ FormatFault input_fault(const ParsedFormat& format, bool (*reads)(DataDescriptor
   return {};
 }
 
-// Reads one value into each of the items, as read_reals and read_integers say.
+// Reads count fields under one edit into items from next on, from the record at the cursor;
+// with gaps, a field of asterisks is a real's NaN counted there.
 template <typename Value>
+InputFault read_run(RecordCursor& cursor, const DataEdit& edit, std::int32_t count, std::span<Value> items,
+                    std::size_t& next, AsteriskGaps* gaps) {
+  using Fields = std::conditional_t<std::is_same_v<Value, float>, RealFields, IntegerFields>;
+  if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
+  const Fields fields(edit);
+  const std::int32_t width = edit.width;
+  std::int32_t repeat = 0;
+  // The fields the record holds whole, up to the first not in the writer's shape.
+  if (const std::int32_t whole = fields.reads_shapes() ? cursor.whole_fields(width, count) : 0; whole > 0) {
+    repeat = fields.read_in_shape(cursor.at_position(), whole, items.data() + next);
+    next += static_cast<std::size_t>(repeat);
+    cursor.advance(std::int64_t{repeat} * width);
+  }
+  for (; repeat < count; ++repeat) {
+    if (cursor.cut_short(width)) return fault_at(Fault::cut_short, next + 1, cursor);
+    const std::string_view field = cursor.field(width);
+    const FieldKind kind = fields.read(field, items[next]);
+    if (kind == FieldKind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
+    if (kind == FieldKind::asterisks) {
+      if constexpr (!std::is_same_v<Value, float>) {
+        return field_fault(Fault::asterisks, next + 1, cursor, field);
+      } else {
+        if (gaps == nullptr) return field_fault(Fault::asterisks, next + 1, cursor, field);
+        if (gaps->count++ == 0) gaps->first = next + 1;
+        items[next] = std::numeric_limits<float>::quiet_NaN();
+      }
+    }
+    ++next;
+    cursor.advance(width);
+  }
+  return {};
+}
+
+// The steps of one cycle of format control, from one reversion to the next: whether it is one
+// run of one edit to a record, as "(8f9.3)" is.
+class CycleSteps {
+ public:
+  void data(const FormatStep& step) {
+    ++runs_;
+    edit_ = step.edit;
+    count_ = step.count;
+  }
+  void other() { others_ = true; }
+  void restart() { *this = CycleSteps{}; }
+  bool one_run() const { return runs_ == 1 && !others_; }
+  const DataEdit& edit() const { return edit_; }
+  std::int32_t count() const { return count_; }
+
+ private:
+  std::size_t runs_ = 0;
+  bool others_ = false;  // a control edit, or a slash within the cycle
+  DataEdit edit_;
+  std::int32_t count_ = 0;
+};
+
+// Reads one value into each of the items, as read_reals and read_integers say.
 // With gaps, a field of asterisks is a NaN counted there instead of a fault.
+template <typename Value>
 InputFault read_values(const ParsedFormat& format, RecordReader& records, std::span<Value> items,
                        AsteriskGaps* gaps = nullptr) {
-  using Fields = std::conditional_t<std::is_same_v<Value, float>, RealFields, IntegerFields>;
   using Step = FormatStep::Kind;
   FormatWalker walker(format);
   RecordCursor cursor(records);
   EditBound bound(items.size());
+  CycleSteps cycle;
   std::size_t next = 0;
   std::size_t reversions = 0;
   for (;;) {
     const FormatStep step = walker.next_step(items.size() - next);
     if (bound.passed(walker.edits())) return fault_at(Fault::too_many_edits, next + 1, cursor);
     switch (step.kind) {
-      case Step::data: {
-        if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
-        const Fields fields(step.edit);
-        const std::int32_t width = step.edit.width;
-        std::int32_t repeat = 0;
-        // The fields the record holds whole, up to the first not in the writer's shape.
-        if (const std::int32_t whole = fields.reads_shapes() ? cursor.whole_fields(width, step.count) : 0; whole > 0) {
-          repeat = fields.read_in_shape(cursor.at_position(), whole, items.data() + next);
-          next += static_cast<std::size_t>(repeat);
-          cursor.advance(std::int64_t{repeat} * width);
-        }
-        for (; repeat < step.count; ++repeat) {
-          if (cursor.cut_short(width)) return fault_at(Fault::cut_short, next + 1, cursor);
-          const std::string_view field = cursor.field(width);
-          const FieldKind kind = fields.read(field, items[next]);
-          if (kind == FieldKind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
-          if (kind == FieldKind::asterisks) {
-            if constexpr (!std::is_same_v<Value, float>) {
-              return field_fault(Fault::asterisks, next + 1, cursor, field);
-            } else {
-              if (gaps == nullptr) return field_fault(Fault::asterisks, next + 1, cursor, field);
-              if (gaps->count++ == 0) gaps->first = next + 1;
-              items[next] = std::numeric_limits<float>::quiet_NaN();
-            }
-          }
-          ++next;
-          cursor.advance(width);
-        }
+      case Step::data:
+        cycle.data(step);
+        if (InputFault fault = read_run(cursor, step.edit, step.count, items, next, gaps)) return fault;
         break;
-      }
       // Input takes nothing from a literal: it moves past as many characters as it holds.
-      case Step::literal: cursor.advance(std::ssize(step.text)); break;
-      case Step::skip: cursor.advance(step.count); break;
-      case Step::tab: cursor.tab(step.count); break;
-      case Step::tab_left: cursor.tab_left(step.count); break;
+      case Step::literal:
+        cycle.other();
+        cursor.advance(std::ssize(step.text));
+        break;
+      case Step::skip:
+        cycle.other();
+        cursor.advance(step.count);
+        break;
+      case Step::tab:
+        cycle.other();
+        cursor.tab(step.count);
+        break;
+      case Step::tab_left:
+        cycle.other();
+        cursor.tab_left(step.count);
+        break;
       case Step::record_end:
         cursor.next_record();
-        if (walker.reversions() == reversions) break;
+        if (walker.reversions() == reversions) {
+          cycle.other();
+          break;
+        }
         reversions = walker.reversions();
         if (bound.passed_at_reversion(reversions, next, walker.edits())) {
           return fault_at(Fault::too_many_edits, next + 1, cursor);
         }
+        // From the second reversion on every cycle is the one just walked, and the bound holds
+        // for all of them: one run to a record is read without the walk, all but the last cycle,
+        // which the walk ends. The walker stands at a cycle's start, as after those cycles.
+        if (reversions >= 2 && cycle.one_run()) {
+          while (items.size() - next > static_cast<std::size_t>(cycle.count())) {
+            if (InputFault fault = read_run(cursor, cycle.edit(), cycle.count(), items, next, gaps)) return fault;
+            cursor.next_record();
+          }
+        }
+        cycle.restart();
         break;
       case Step::end: return {};
       case Step::no_data_to_revert: {
