@@ -156,7 +156,8 @@ TEST(SignalValue, WritesAWholePathOrLeavesTheEarlierFile) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind, ErrorKind::cannot_write);
   EXPECT_EQ(failed.error().file, missing);
-  EXPECT_NE(failed.error().message().find("No such file or directory"), std::string::npos);
+  // The message names the file once, as its file.
+  EXPECT_EQ(failed.error().message(), missing + ": the file could not be written: No such file or directory.");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
 }
 

@@ -18,9 +18,10 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-Sentence Destination::open(std::string_view noun, std::string_view name) {
+Sentence Destination::open(std::string_view noun, std::string_view name, bool name_quoted) {
   abandon();
   noun_ = noun;
+  name_quoted_ = name_quoted;
   std::copy(name.begin(), name.end(), name_.begin());
   name_[name.size()] = '\0';
   target_ = {};

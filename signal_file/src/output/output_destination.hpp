@@ -26,11 +26,12 @@ class Destination {
   ~Destination() { abandon(); }
 
   // Opens the output `name` (at most max_path_length characters, no NUL), which messages call the
-  // `noun` ("signal file"). Empty when it is open; fd() is then the descriptor to write.
-  Sentence open(std::string_view noun, std::string_view name);
+  // `noun` ("signal file"), quoting the name unless told not to (OutputName::quoted). Empty when
+  // it is open; fd() is then the descriptor to write.
+  Sentence open(std::string_view noun, std::string_view name, bool name_quoted = true);
   int fd() const { return fd_; }
   bool is_open() const { return kind_ != Kind::none; }
-  OutputName output() const { return {noun_, name_.data()}; }
+  OutputName output() const { return {noun_, name_.data(), name_quoted_}; }
 
   // Closes the output; a new file takes its name. Whatever fails, nothing of a new file is left
   // but where the sentence names it.
@@ -47,6 +48,7 @@ class Destination {
   Kind kind_ = Kind::none;
   int fd_ = -1;
   std::string_view noun_;
+  bool name_quoted_ = true;
   std::array<char, max_path_length + 1> name_{};
   OutputTarget target_;
   NewFile new_file_;

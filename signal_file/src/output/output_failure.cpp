@@ -11,8 +11,10 @@ namespace signal_file::detail {
 static_assert(2 * Quoted::longest(quoted_name_length) + 200 <= Sentence::capacity, "a write's failure fits whole");
 
 Sentence cannot_write_because(const OutputName& output, std::string_view reason) {
-  return Sentence() << "the " << output.noun << " " << quoted(output.name, quoted_name_length)
-                    << " could not be written: " << reason << ".";
+  Sentence sentence;
+  sentence << "the " << output.noun;
+  if (output.quoted) sentence << " " << quoted(output.name, quoted_name_length);
+  return sentence << " could not be written: " << reason << ".";
 }
 
 Sentence cannot_write(const OutputName& output, int error) {

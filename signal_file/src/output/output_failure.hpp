@@ -12,6 +12,9 @@ namespace signal_file::detail {
 struct OutputName {
   std::string_view noun;  // what the output is to its user: "signal file", "file"
   std::string_view name;
+  // Whether the sentences quote the name; a caller that names the file beside them ("path: the
+  // file could not be written: ...") has them say "the file" alone.
+  bool quoted = true;
 };
 
 // The reason is the system's text for the error.

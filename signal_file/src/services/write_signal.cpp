@@ -4,8 +4,8 @@
 #include <string>
 
 #include "signal_file/signal_io.hpp"
-#include "signal_file/write_whole_file.hpp"
 #include "value_engine.hpp"
+#include "whole_file_write.hpp"
 
 namespace signal_file {
 
@@ -13,7 +13,8 @@ Result<void> write_signal(std::string_view path, const Signal& signal) {
   return detail::without_throwing([&]() -> Result<void> {
     const Result<std::string> text = signal_file_text(signal);
     if (!text) return text.error();
-    if (const WriteFailure failure = write_whole_file(path, *text)) {
+    // The error names the file once, as its file.
+    if (const WriteFailure failure = detail::write_whole_file(path, *text, false)) {
       return detail::error_of(ErrorKind::cannot_write, failure.reason, path);
     }
     return {};

@@ -1,4 +1,4 @@
-#include "signal_file/write_whole_file.hpp"
+#include "whole_file_write.hpp"
 
 #include <poll.h>
 #include <signal.h>
@@ -65,7 +65,11 @@ int write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 WriteFailure write_whole_file(std::string_view path, std::string_view bytes) {
-  const detail::OutputName output{noun, path};
+  return detail::write_whole_file(path, bytes, true);
+}
+
+WriteFailure detail::write_whole_file(std::string_view path, std::string_view bytes, bool name_quoted) {
+  const detail::OutputName output{noun, path, name_quoted};
   if (path.find('\0') != std::string_view::npos) {
     return {detail::cannot_write_because(output, "its name holds a NUL character")};
   }
@@ -73,7 +77,7 @@ WriteFailure write_whole_file(std::string_view path, std::string_view bytes) {
   if (path.size() > max_path_length) return {detail::cannot_write(output, ENAMETOOLONG)};
   const WriteSignalsHeld held;
   detail::Destination destination;
-  if (Sentence failure = destination.open(noun, path); !failure.empty()) return {failure};
+  if (Sentence failure = destination.open(noun, path, name_quoted); !failure.empty()) return {failure};
   if (const int error = write_all(destination.fd(), bytes); error != 0) {
     destination.abandon();
     return {detail::cannot_write(output, error)};
