@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -61,6 +62,27 @@ TEST(SignalValue, ReadsAsManySamplesAsTheCallersBoundAllows) {
   ASSERT_FALSE(bounded);
   EXPECT_EQ(bounded.error().kind, ErrorKind::over_bound);
   EXPECT_EQ(bounded.error().message(), "large.dat:3:1: a sample count of at most 199999 was expected.");
+}
+
+// Fields of asterisks are refused, or read as NaN gaps, counted, where the caller asks for it.
+TEST(SignalValue, ReadsFieldsOfAsterisksAsGapsWhenAsked) {
+  const std::string text = "gaps\n         5(5f5.1)                   0.150\n  1.0*****  3.0*****  5.0\n";
+  const Result<Signal> refused = read_signal_text(text, "gaps.dat");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "gaps.dat:3:6: sample 2 is a field of asterisks, a value that did not fit when it was written.");
+
+  const Result<Signal> read = read_signal_text(text, "gaps.dat", {.asterisks_as_gaps = true});
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->gap_count, 2u);
+  EXPECT_EQ(read->first_gap, 2u);
+  ASSERT_EQ(read->samples.size(), 5u);
+  EXPECT_TRUE(std::isnan(read->samples[1]) && std::isnan(read->samples[3]));
+  EXPECT_EQ(read->samples[4], 5.0f);
+
+  const Result<Signal> none = read_signal_text(example_file, "sig.dat", {.asterisks_as_gaps = true});
+  EXPECT_EQ(none->gap_count, 0u);
+  EXPECT_EQ(none->first_gap, 0u);
 }
 
 // One error of each kind, as the caller sees it.

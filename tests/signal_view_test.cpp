@@ -168,6 +168,32 @@ TEST(SignalView, AsteriskFieldsAreGaps) {
   EXPECT_EQ(view({"spectrum", "gaps.dat", "--samples", "--to", "1"}).exit_status, 1);
 }
 
+// No sample cap: a file longer than any program writes is read whole, its gaps warned of as ever.
+TEST(SignalView, ReadsAFileLongerThanTheProgramsWrite) {
+  const std::string large_file = [] {
+    std::string text = "large\n    200000(8f9.3)                  0.001\n";
+    for (int i = 1; i <= 200'000; ++i)
+      text += (i == 150'001 || i == 199'999 ? "*********" : "    1.000") + std::string(i % 8 == 0, '\n');
+    return text;
+  }();
+  const DirectoryContents files{.files = {{"large.dat", large_file}}};
+  const std::string warning =
+      "signal_view: large.dat: 2 samples are fields of asterisks, read as gaps, the first of them sample 150001.\n";
+  const auto info = run_program(PROGRAM_PATH, {"info", "large.dat"}, "", files);
+  EXPECT_EQ(info.exit_status, 0);
+  EXPECT_EQ(info.standard_error, warning);
+  for (const std::string_view line : {"samples: 200000\n", "duration: 200 s\n",
+                                      "gaps: 2 fields of asterisks in the file, the first sample 150001\n"}) {
+    EXPECT_NE(info.standard_output.find(line), std::string::npos) << line << info.standard_output;
+  }
+  const auto csv = run_program(PROGRAM_PATH, {"csv", "large.dat"}, "", files);
+  EXPECT_EQ(csv.exit_status, 0);
+  EXPECT_EQ(csv.standard_error, warning);
+  EXPECT_EQ(std::count(csv.standard_output.begin(), csv.standard_output.end(), '\n'), 200'001);
+  EXPECT_NE(csv.standard_output.find("\n150,NaN\n150.001,1\n"), std::string::npos);
+  EXPECT_TRUE(csv.standard_output.ends_with("\n199.997,1\n199.998,NaN\n199.999,1\n"));
+}
+
 // The figures of info --json are those of the text, at full precision; what the samples do not
 // give is null. (tests/signal_view_json_schema_test.py checks every key's type.)
 TEST(SignalView, InfoJsonGivesEveryFigure) {

@@ -3,43 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include "info_report.hpp"
 #include "printable_text.hpp"
-#include "signal_file/read_signal_file.hpp"
+#include "signal_file/signal_io.hpp"
 
 namespace signal_view {
 
 SignalReading read_signal(std::string_view name) {
-  const auto contents = std::make_unique<signal_file::SignalFileContents>();
-  const signal_file::ReadOptions options{.asterisks_as_gaps = true};
-  const signal_file::ReadRefusal refusal = name == "-" ? read_signal_file(stdin, "standard input", *contents, options)
-                                                       : read_signal_file(name, *contents, options);
+  const signal_file::ReadBounds bounds{.asterisks_as_gaps = true};
+  signal_file::Result<signal_file::Signal> read =
+      name == "-" ? signal_file::read_signal(stdin, "standard input", bounds) : signal_file::read_signal(name, bounds);
   SignalReading reading;
-  if (refusal) {
-    reading.failure = printable(refusal.file);
-    if (refusal.line > 0) {
-      reading.failure += ":" + std::to_string(refusal.line) + ":" + std::to_string(refusal.column);
-    }
-    reading.failure += ": " + std::string(refusal.reason.view()) + ".";
+  if (!read) {
+    const signal_file::Error& error = read.error();
+    reading.failure = printable(error.file);
+    if (error.line > 0) reading.failure += ":" + std::to_string(error.line) + ":" + std::to_string(error.column);
+    reading.failure += ": " + error.sentence + ".";
     return reading;
   }
+  signal_file::Signal& file = *read;
   Signal& signal = reading.signal;
   signal.name = name;
-  signal.title = trimmed(contents->title);
-  for (std::int32_t i = 0; i < contents->comment_count; ++i) {
-    signal.comments.emplace_back(trimmed(contents->comments.all()[static_cast<std::size_t>(i)]));
-  }
-  signal.sampling_interval = contents->sampling_interval;
-  signal.interval = DecimalInterval(contents->sampling_interval);
-  const auto count = static_cast<std::size_t>(std::max(contents->sample_count, 0));
-  const auto samples = contents->samples.all().first(count);
-  signal.samples.assign(samples.begin(), samples.end());
-  signal.gap_count = contents->gap_count;
-  signal.first_gap = contents->first_gap;
-  signal.only_gaps_are_nan =
-      std::count_if(samples.begin(), samples.end(), [](float x) { return std::isnan(x); }) == signal.gap_count;
+  signal.title = trimmed(file.title);
+  for (const std::string& line : file.comments) signal.comments.emplace_back(trimmed(line));
+  signal.sampling_interval = file.sampling_interval;
+  signal.interval = DecimalInterval(file.sampling_interval);
+  signal.samples = std::move(file.samples);
+  signal.gap_count = static_cast<std::int64_t>(file.gap_count);
+  signal.first_gap = static_cast<std::int64_t>(file.first_gap);
+  signal.only_gaps_are_nan = std::count_if(signal.samples.begin(), signal.samples.end(),
+                                           [](float x) { return std::isnan(x); }) == signal.gap_count;
   if (signal.gap_count > 0) {
     reading.warning = printable(name) + ": " + std::to_string(signal.gap_count) +
                       (signal.gap_count == 1 ? " sample is a field" : " samples are fields") +

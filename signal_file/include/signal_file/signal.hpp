@@ -18,15 +18,23 @@ struct Signal {
   std::string format = "(8f9.3)";     // the Fortran format of the samples, beginning with "("
   float sampling_interval = 1.0f;     // in seconds; the file records it as f10.3
   std::vector<float> samples;
+  // Fields of asterisks read as gaps (ReadBounds::asterisks_as_gaps), each a NaN sample: how
+  // many, and the first one's sample number from 1 (0: none). What a read found; a write does
+  // not look at them.
+  std::size_t gap_count = 0;
+  std::size_t first_gap = 0;
 
   friend bool operator==(const Signal&, const Signal&) = default;
 };
 
-// What a read takes at most, so that a file of any size cannot exhaust memory. A file beyond a
-// bound is refused with ErrorKind::over_bound.
+// What a read takes at most, so that a file of any size cannot exhaust memory, and how it takes
+// a field of asterisks. A file beyond a bound is refused with ErrorKind::over_bound.
 struct ReadBounds {
   std::size_t max_samples = 100'000'000;  // as the header counts them (400 MB of samples)
   std::size_t max_comments = 10'000;      // comment lines before the header
+  // A field of asterisks, a value that did not fit when it was written, reads as a NaN sample (a
+  // gap, counted in Signal::gap_count) instead of being refused.
+  bool asterisks_as_gaps = false;
 };
 
 }  // namespace signal_file

@@ -15,8 +15,15 @@ namespace {
 
 using detail::SignalRead;
 
+// How the reader beneath takes fields of asterisks, as the bounds ask.
+ReadOptions options_of(const ReadBounds& bounds) { return {.asterisks_as_gaps = bounds.asterisks_as_gaps}; }
+
 Result<Signal> signal_or_error(SignalRead& read, std::string_view name) {
-  if (!read.fault) return std::move(read.signal);
+  if (!read.fault) {
+    read.signal.gap_count = static_cast<std::size_t>(read.gap_count);
+    read.signal.first_gap = static_cast<std::size_t>(read.first_gap);
+    return std::move(read.signal);
+  }
   return detail::error_of(read.fault.kind, read.fault.reason, name, read.fault.line, read.fault.column);
 }
 
@@ -73,7 +80,7 @@ std::optional<Error> pad_texts(const Signal& signal, PaddedTexts& padded) {
 Result<Signal> read_signal(std::string_view path, const ReadBounds& bounds) {
   return detail::without_throwing([&]() -> Result<Signal> {
     SignalRead read;
-    detail::read_signal_path(path, bounds, {}, read);
+    detail::read_signal_path(path, bounds, options_of(bounds), read);
     return signal_or_error(read, path);
   });
 }
@@ -81,7 +88,7 @@ Result<Signal> read_signal(std::string_view path, const ReadBounds& bounds) {
 Result<Signal> read_signal(std::FILE* stream, std::string_view name, const ReadBounds& bounds) {
   return detail::without_throwing([&]() -> Result<Signal> {
     SignalRead read;
-    detail::read_signal_stream(stream, bounds, {}, read);
+    detail::read_signal_stream(stream, bounds, options_of(bounds), read);
     return signal_or_error(read, name);
   });
 }
@@ -89,7 +96,7 @@ Result<Signal> read_signal(std::FILE* stream, std::string_view name, const ReadB
 Result<Signal> read_signal_text(std::string_view text, std::string_view name, const ReadBounds& bounds) {
   return detail::without_throwing([&]() -> Result<Signal> {
     SignalRead read;
-    detail::read_signal_in_text(text, bounds, {}, read);
+    detail::read_signal_in_text(text, bounds, options_of(bounds), read);
     return signal_or_error(read, name);
   });
 }
