@@ -12,6 +12,7 @@
 #include "formatted_read.hpp"
 #include "read_real_field.hpp"
 #include "record_reader.hpp"
+#include "signal_file_layout.hpp"
 #include "signal_reading.hpp"
 
 namespace signal_file {
@@ -22,20 +23,17 @@ using detail::RecordReader;
 using detail::RecordStatus;
 using detail::SignalRead;
 
-// Where the header record keeps its fields, by the layout "(i10,a20,f10.3)".
-constexpr std::size_t count_width = 10;
-constexpr std::size_t format_start = 10;
-constexpr std::size_t interval_start = 30;
-constexpr std::int32_t interval_width = 10;
-constexpr std::int32_t interval_digits = 3;
+using detail::count_width;
+using detail::format_start;
+using detail::interval_digits;
+using detail::interval_start;
+using detail::interval_width;
 
 // The bounds a write holds to, which a read holds to as well.
 constexpr std::string_view file_bound = "a signal file of at most 268435456 bytes (256 MiB) was expected";
 static_assert(max_transfer_bytes == 268'435'456);
 static_assert(max_transfer_edits == 10'000'000);
 static_assert(max_record_length == 100'000);
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The count of a header record, clamped to the 32-bit range.
 std::int32_t header_count(std::string_view record) {
@@ -237,15 +235,6 @@ ReadRefusal copy_read(const SignalRead& read, std::string_view name, SignalFileC
 }
 
 }  // namespace
-
-bool detail::is_header_record(std::string_view record) {
-  if (record.size() <= format_start || record[format_start] != '(' || !is_digit(record[count_width - 1])) return false;
-  std::size_t i = 0;
-  while (record[i] == ' ') ++i;
-  if (record[i] == '+' || record[i] == '-') ++i;
-  while (i < count_width && is_digit(record[i])) ++i;
-  return i == count_width;
-}
 
 void detail::read_signal_records(RecordReader& records, const ReadBounds& bounds, ReadOptions options,
                                  SignalRead& read) {

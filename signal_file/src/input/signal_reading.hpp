@@ -34,10 +34,6 @@ struct SignalRead {
   SignalReadFault fault;
 };
 
-// The header record's layout: a count right-aligned in columns 1-10 (blanks, an optional sign,
-// digits) and "(" in column 11.
-bool is_header_record(std::string_view record);
-
 // Reads the records into read, within the bounds.
 void read_signal_records(RecordReader& records, const ReadBounds& bounds, ReadOptions options, SignalRead& read);
 

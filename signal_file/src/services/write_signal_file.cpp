@@ -7,6 +7,7 @@
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/text_io.hpp"
+#include "signal_file_layout.hpp"
 
 namespace signal_file {
 namespace {
@@ -14,12 +15,7 @@ namespace {
 // The name is an A field as long as the item: file_name_length columns at least (see
 // confirmed_name), so that a short name shows as a10 would show it.
 constexpr std::string_view confirmation_format = "('Signal is written into file ',a/' format: ',a20)";
-constexpr std::string_view header_format = "(i10,a20,3f10.3,2i5,a10)";
-constexpr std::uint64_t header_length = 40;  // i10, a20 and f10.3 of its three items
-constexpr std::size_t interval_column = 30;  // after i10 and a20
-static_assert(format_length == 20, "the formats above write the format as a20");
-
-constexpr std::string_view text_format = "(a)";
+static_assert(format_length == 20, "the confirmation writes the format as a20");
 
 // The samples of the signal: the first sample_count of the buffer (none when sample_count <= 0).
 std::span<const float> signal_samples(std::int32_t sample_count, std::span<const float> samples) {
@@ -42,9 +38,9 @@ std::string_view leading(std::string_view text, std::size_t length, std::string_
 }  // namespace
 
 RecordedInterval recorded_sampling_interval(float sampling_interval) {
-  FixedText<header_length> header;
-  internal_write(header, header_format, {0, default_data_format, sampling_interval});
-  return RecordedInterval(header.view().substr(interval_column));
+  FixedText<detail::header_length> header;
+  internal_write(header, detail::header_format, {0, default_data_format, sampling_interval});
+  return RecordedInterval(header.view().substr(detail::interval_start));
 }
 
 Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
@@ -52,9 +48,8 @@ Sentence requested_format_refusal(std::string_view requested_format, std::int32_
   if (!requested_format.starts_with('(')) return {};
   // The lines before the samples, each with its line end, count toward the file's bound.
   const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
-  const std::uint64_t bytes_before = (title_length + 1) + comment_lines * (comment_length + 1) + (header_length + 1);
   return real_format_refusal(requested_format.substr(0, format_length), signal_samples(sample_count, samples),
-                             bytes_before);
+                             detail::bytes_before_samples(comment_lines));
 }
 
 void detail::write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
@@ -80,13 +75,23 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
   detail::flush_console_output();
 
   open_output_file(file_name);
-  formatted_write(Channel::signal_file, text_format, {title});
-  for (std::int32_t line = 1; line <= comment_count; ++line) {
-    check_index(line, 1, static_cast<std::int64_t>(comments.size()), "comment line");
-    formatted_write(Channel::signal_file, text_format, {comments[static_cast<std::size_t>(line - 1)]});
-  }
-  formatted_write(Channel::signal_file, header_format, {sample_count, work_format, sampling_interval});
-  const detail::AsteriskItems asterisks = detail::write_reals(Channel::signal_file, work_format, signal);
+  // A count beyond the list is the bound check of the first line past it; the file is not kept.
+  const auto capacity = static_cast<std::int32_t>(comments.size());
+  if (comment_count > capacity) check_index(capacity + 1, 1, capacity, "comment line");
+  const auto comment_lines = static_cast<std::size_t>(std::max(comment_count, std::int32_t{0}));
+  const auto write_record = [](std::string_view format, std::initializer_list<Item> items) {
+    formatted_write(Channel::signal_file, format, items);
+  };
+  const auto write_samples = [](std::string_view format, std::span<const float> reals) {
+    return detail::write_reals(Channel::signal_file, format, reals);
+  };
+  const detail::AsteriskItems asterisks = detail::write_signal_parts({.title = title,
+                                                                      .comments = comments.first(comment_lines),
+                                                                      .sample_count = sample_count,
+                                                                      .work_format = work_format,
+                                                                      .sampling_interval = sampling_interval,
+                                                                      .samples = signal},
+                                                                     write_record, write_samples);
   close_output_file();
   if (asterisks.count == 1) {
     warn(Sentence() << "sample " << asterisks.first << " did not fit its field and was written as asterisks.");

@@ -6,8 +6,9 @@
 
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
-#include "signal_layout.hpp"
+#include "signal_file_layout.hpp"
 #include "signal_reading.hpp"
+#include "signal_records.hpp"
 #include "value_engine.hpp"
 
 namespace signal_file {
