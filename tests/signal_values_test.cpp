@@ -62,6 +62,15 @@ TEST(SignalValue, ReadsAsManySamplesAsTheCallersBoundAllows) {
   ASSERT_FALSE(bounded);
   EXPECT_EQ(bounded.error().kind, ErrorKind::over_bound);
   EXPECT_EQ(bounded.error().message(), "large.dat:3:1: a sample count of at most 199999 was expected.");
+
+  // A count that no read within the bound on edits can reach is refused before storage is made
+  // for it: a short file claiming 99999999 samples does not cost 400 MB.
+  const std::string claims = "     Test signal\n  99999999(8f9.3)                  1.500\n    1.000\n";
+  const Result<Signal> claimed = read_signal_text(claims, "claims.dat");
+  ASSERT_FALSE(claimed);
+  EXPECT_EQ(claimed.error().kind, ErrorKind::over_bound);
+  EXPECT_EQ(claimed.error().message(),
+            "claims.dat:2:11: for 99999999 samples the format would take more than 10000000 edits.");
 }
 
 // Fields of asterisks are refused, or read as NaN gaps, counted, where the caller asks for it.

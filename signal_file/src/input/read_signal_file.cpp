@@ -151,8 +151,20 @@ class Reading {
     return true;
   }
 
+  void refuse_edits(std::int32_t sample) {
+    refuse(ErrorKind::over_bound, header_line_, static_cast<std::int32_t>(format_start) + 1, sample)
+        << "for " << read_.header_count << " samples the format would take more than " << max_transfer_edits
+        << " edits";
+  }
+
   void read_samples() {
     if (read_.header_count <= 0) return;
+    // Every sample takes one edit at least: a count past the bound on edits is refused before
+    // storage is made for it, which a short file claiming a large count would otherwise cost.
+    if (static_cast<std::uint64_t>(read_.header_count) > max_transfer_edits) {
+      refuse_edits(0);
+      return;
+    }
     signal_.samples.resize(static_cast<std::size_t>(read_.header_count));
     detail::AsteriskGaps gaps;
     const InputFault fault =
@@ -184,10 +196,7 @@ class Reading {
         read_.fault.kind = ErrorKind::over_bound;
         reason << file_bound << ", for sample " << sample;
         break;
-      case InputFault::Kind::too_many_edits:
-        refuse(ErrorKind::over_bound, header_line_, static_cast<std::int32_t>(format_start) + 1, sample)
-            << "for " << read_.header_count << " samples the format would take more than 10000000 edits";
-        break;
+      case InputFault::Kind::too_many_edits: refuse_edits(sample); break;
       case InputFault::Kind::read_error:
         refuse(ErrorKind::cannot_open, 0, 0, sample) << "the file could not be read: " << std::strerror(errno);
         break;
