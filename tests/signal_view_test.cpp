@@ -154,6 +154,10 @@ TEST(SignalView, AsteriskFieldsAreGaps) {
     EXPECT_NE(info.standard_output.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(view({"csv", "gaps.dat"}).standard_output, "time,value\n0,1\n0.15,NaN\n0.3,3\n0.45,NaN\n0.6,5\n");
+  const std::string one_gap = "gap\n         3(3f5.1)                   0.150\n  1.0*****  3.0\n";
+  const auto single = run_program(PROGRAM_PATH, {"info", "gap.dat"}, "", {.files = {{"gap.dat", one_gap}}});
+  EXPECT_NE(single.standard_output.find("gaps: 1 field of asterisks in the file, sample 2\n"), std::string::npos)
+      << single.standard_output;
   const auto plot = view({"plot", "gaps.dat"});
   EXPECT_EQ(plot.exit_status, 0);
   EXPECT_EQ(plot.standard_error, warning);

@@ -22,7 +22,9 @@ std::string info_report(const Signal& signal, const TimeRange& range) {
   report += "duration: " + six_digits_text(signal.interval.time_value(count)) + " s\n";
   if (!range.whole()) report += "range: " + range_text(signal) + "\n";
   if (signal.gap_count > 0) {
-    report += "gaps: " + std::to_string(signal.gap_count) + " fields of asterisks in the file, the first sample " +
+    report += "gaps: " + std::to_string(signal.gap_count) +
+              (signal.gap_count == 1 ? " field of asterisks in the file, sample "
+                                     : " fields of asterisks in the file, the first sample ") +
               std::to_string(signal.first_gap) + "\n";
   }
   const SignalStatistics figures = statistics_of(signal.samples);
