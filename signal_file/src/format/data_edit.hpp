@@ -14,6 +14,11 @@ constexpr bool edits_bits(DataDescriptor descriptor) {
   return descriptor == DataDescriptor::b || descriptor == DataDescriptor::o || descriptor == DataDescriptor::z;
 }
 
+// The rounding mode in force (RN, RZ, RU, RD, RC, RP, or none given), applied to a real's
+// decimal digits on output and to its value on input. As GNU Fortran does, RP and no mode at all
+// round to nearest with ties to even, and on input RC and RP round as RN.
+enum class RoundingMode : std::uint8_t { unspecified, nearest, toward_zero, up, down, compatible, processor };
+
 // Ew.d without Ee.
 inline constexpr std::int32_t exponent_digits_not_given = -1;
 
@@ -25,6 +30,8 @@ struct DataEdit {
   std::int32_t scale = 0;                                    // k of the kP in force
   bool plus_sign = false;                                    // SP in force
   bool blank_zero = false;                                   // BZ in force: input only
+  RoundingMode rounding = RoundingMode::unspecified;
+  bool decimal_comma = false;  // DC in force: a comma, not a period, is the decimal symbol
 
   friend bool operator==(const DataEdit&, const DataEdit&) = default;
 };

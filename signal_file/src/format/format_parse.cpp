@@ -172,6 +172,17 @@ class Parser {
         if (!plus) next_is('S');
         return add(node_of(plus ? NodeKind::sign_plus : NodeKind::sign_default, start));
       }
+      case 'R': return parse_rounding(start, letter_column);
+      case 'D':
+        // DC and DP, the decimal symbol; else D editing.
+        if (peek() == 'C' || peek() == 'P') {
+          if (has_count)
+            return failed(letter_column, "an edit descriptor that takes a count was expected after the count");
+          const NodeKind kind = peek() == 'C' ? NodeKind::decimal_comma : NodeKind::decimal_point;
+          ++pos_;
+          return add(node_of(kind, start));
+        }
+        break;
       case 'B':
         // BN and BZ, which only concern input; else binary editing.
         if (peek() == 'N' || peek() == 'Z') {
@@ -252,6 +263,22 @@ class Parser {
       if (!append_literal(text_[pos_++], start)) return false;
     }
     return add_literal(start, offset);
+  }
+
+  // The letter after R names the rounding mode.
+  bool parse_rounding(std::int32_t start, std::int32_t letter_column) {
+    constexpr std::string_view letters = "NZUDCP";
+    constexpr std::array<RoundingMode, 6> modes{RoundingMode::nearest,    RoundingMode::toward_zero,
+                                                RoundingMode::up,         RoundingMode::down,
+                                                RoundingMode::compatible, RoundingMode::processor};
+    const std::size_t mode = letters.find(peek());
+    if (peek() == '\0' || mode == std::string_view::npos) {
+      return failed(letter_column, "a rounding mode (RN, RZ, RU, RD, RC or RP) was expected");
+    }
+    ++pos_;
+    FormatNode node = node_of(NodeKind::rounding, start);
+    node.rounding = modes[mode];
+    return add(node);
   }
 
   bool parse_tab(std::int32_t start) {

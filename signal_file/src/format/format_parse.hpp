@@ -22,16 +22,20 @@ enum class NodeKind : std::uint8_t {
   tab_left,    // TLn: characters back
   slash,       // repeat
   colon,
-  scale,         // kP: scale is k
-  sign_plus,     // SP
-  sign_default,  // S and SS
-  blank_null,    // BN: blanks in an input field are ignored
-  blank_zero,    // BZ: blanks in an input field after its first non-blank are zeros
+  scale,          // kP: scale is k
+  sign_plus,      // SP
+  sign_default,   // S and SS
+  blank_null,     // BN: blanks in an input field are ignored
+  blank_zero,     // BZ: blanks in an input field after its first non-blank are zeros
+  rounding,       // RN, RZ, RU, RD, RC, RP: rounding is the mode
+  decimal_comma,  // DC
+  decimal_point,  // DP
 };
 
 struct FormatNode {
   NodeKind kind = NodeKind::format_end;
   DataDescriptor descriptor = DataDescriptor::i;
+  RoundingMode rounding = RoundingMode::unspecified;  // of RN, RZ, RU, RD, RC and RP
   std::int32_t repeat = 1;      // of a group, a data edit descriptor or a slash
   std::int32_t characters = 0;  // of nX, TRn and TLn
   std::int32_t tab_column = 0;  // of Tn

@@ -21,10 +21,14 @@ FormatStep move_step(FormatStep::Kind kind, const FormatNode& node, std::int32_t
 // Built here and returned whole, so that it is built in place: next_step returns several
 // objects, and a named one there would be assembled aside and copied, a copy that stalls on
 // the stores just made (twice per record of a signal).
-FormatStep data_step(const FormatNode& node, std::int32_t run, std::int32_t scale, bool plus_sign, bool blank_zero) {
+FormatStep data_step(const FormatNode& node, std::int32_t run, const DataEdit& modes) {
   FormatStep step = step_of(FormatStep::Kind::data, node);
   step.count = run;
-  step.edit = {node.descriptor, node.width, node.digits, node.exponent_digits, scale, plus_sign, blank_zero};
+  step.edit = modes;
+  step.edit.descriptor = node.descriptor;
+  step.edit.width = node.width;
+  step.edit.digits = node.digits;
+  step.edit.exponent_digits = node.exponent_digits;
   return step;
 }
 
@@ -67,7 +71,7 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
       case NodeKind::format_end:
         if (items_left == 0) return step_of(Kind::end, node);
         if (!format_.reversion_has_data) return step_of(Kind::no_data_to_revert, node);
-        // Reversion keeps the scale factor, sign and blank modes in force.
+        // Reversion keeps the scale factor and the sign, blank, rounding and decimal modes in force.
         position_ = format_.reversion_start;
         depth_ = 0;
         ++reversions_;
@@ -83,7 +87,12 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
         const auto run = static_cast<std::int32_t>(std::min(repeats_left, items_left));
         edits_ += static_cast<std::uint64_t>(run);
         count_repeats(node, run);
-        return data_step(node, run, scale_, plus_sign_, blank_zero_);
+        return data_step(node, run,
+                         {.scale = scale_,
+                          .plus_sign = plus_sign_,
+                          .blank_zero = blank_zero_,
+                          .rounding = rounding_,
+                          .decimal_comma = decimal_comma_});
       }
       case NodeKind::colon:
         if (items_left == 0) return step_of(Kind::end, node);
@@ -99,6 +108,17 @@ FormatStep FormatWalker::next_step(std::size_t items_left) {
       case NodeKind::sign_default:
         ++edits_;
         plus_sign_ = node.kind == NodeKind::sign_plus;
+        ++position_;
+        continue;
+      case NodeKind::rounding:
+        ++edits_;
+        rounding_ = node.rounding;
+        ++position_;
+        continue;
+      case NodeKind::decimal_comma:
+      case NodeKind::decimal_point:
+        ++edits_;
+        decimal_comma_ = node.kind == NodeKind::decimal_comma;
         ++position_;
         continue;
       case NodeKind::blank_null:

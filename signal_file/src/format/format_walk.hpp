@@ -64,6 +64,8 @@ class FormatWalker {
   std::int32_t scale_ = 0;
   bool plus_sign_ = false;
   bool blank_zero_ = false;
+  RoundingMode rounding_ = RoundingMode::unspecified;
+  bool decimal_comma_ = false;
   std::size_t reversions_ = 0;
   std::uint64_t edits_ = 0;
 };
