@@ -168,7 +168,7 @@ TEST(DecimalDigits, RoundsTiesAwayFromZeroWhereAsked) {
   };
   for (const RoundingCase& c : cases) {
     DecimalDigits rounded;
-    fixed_digits(c.value, c.places, rounded, Ties::away_from_zero);
+    fixed_digits(c.value, c.places, rounded, Rounding::nearest_ties_away);
     EXPECT_EQ(normalized(rounded), c.expected) << c.value << " places " << c.places;
   }
 }

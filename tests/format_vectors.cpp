@@ -72,6 +72,9 @@ RecordedItems recorded_items(std::string_view field) {
     if (part.starts_with("r:")) {
       item.kind = Item::Kind::real;
       item.real = std::bit_cast<float>(number_of<std::uint32_t>(part.substr(2, 8), 16));
+    } else if (part.starts_with("d:")) {
+      item.kind = Item::Kind::real64;
+      item.real64 = std::bit_cast<double>(number_of<std::uint64_t>(part.substr(2, 16), 16));
     } else if (part.starts_with("i:")) {
       item.integer = number_of<std::int32_t>(part.substr(2));
     } else if (part.starts_with("a:\"") && part.ends_with('"')) {
@@ -93,6 +96,7 @@ std::vector<Item> items_of(const RecordedItems& recorded) {
     switch (item.kind) {
       case Item::Kind::integer: items.emplace_back(item.integer); break;
       case Item::Kind::real: items.emplace_back(item.real); break;
+      case Item::Kind::real64: items.emplace_back(item.real64); break;
       case Item::Kind::text: items.emplace_back(std::string_view(item.text)); break;
     }
   }

@@ -15,6 +15,7 @@ struct RecordedItem {
   Item::Kind kind = Item::Kind::integer;
   std::int32_t integer = 0;
   float real = 0.0f;
+  double real64 = 0.0;
   std::string text;
 };
 using RecordedItems = std::vector<RecordedItem>;
@@ -41,7 +42,7 @@ struct RecordedRefusal {
 // The field of the table with its escapes (\\, \t, \n, \r, \xHH) replaced by the bytes.
 std::string unescaped(std::string_view field);
 
-// "r:3fc00000=1.5;i:5;a:\"abc\"" as items; the float from its bits.
+// "r:3fc00000=1.5;d:3ff8000000000000=1.5;i:5;a:\"abc\"" as items; each real from its bits.
 RecordedItems recorded_items(std::string_view field);
 
 std::vector<RecordedWrite> recorded_writes(const std::string& path);

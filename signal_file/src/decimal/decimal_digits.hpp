@@ -1,9 +1,11 @@
 #pragma once
-// Decimal conversion of a 32-bit float's magnitude, correctly rounded (to nearest, ties to even
-// unless asked otherwise) from its exact binary value. The field layout of the edit descriptors builds on this.
+// Decimal conversion of the magnitude of a 32-bit or 64-bit real, correctly rounded (to nearest,
+// ties to even unless asked otherwise) from its exact binary value. The field layout of the edit
+// descriptors builds on this.
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "compiler_attributes.hpp"
 #include "decimal_integer.hpp"
@@ -13,25 +15,29 @@ namespace signal_file::detail {
 // A rounded magnitude: 0.d1 d2 ... d(count) times 10^exponent, every digit past count being 0.
 // count = 0 means the magnitude rounded to zero (exponent is then 0).
 struct DecimalDigits {
-  // The exact value of any float has at most 112 significant digits.
-  static constexpr int capacity = 112;
+  // The exact value of any double has at most 767 significant digits (a float's at most 112).
+  static constexpr int capacity = 767;
 
   std::array<char, capacity> digits;  // '0'..'9'
   int count = 0;
   int exponent = 0;
 };
 
-// How an exact tie rounds: to the even neighbour, or away from zero.
-enum class Ties : std::uint8_t { to_even, away_from_zero };
+// How a magnitude is rounded to the digits kept: to the nearest, an exact tie to the even
+// neighbour or away from zero; or, whatever the digits dropped, toward zero or away from it.
+enum class Rounding : std::uint8_t { nearest_ties_even, nearest_ties_away, toward_zero, away_from_zero };
 
 // Two ways to convert, giving the same value wherever both apply. The fast one works in
 // integer arithmetic on the significand and returns false where that would not fit (many
 // digits, huge or tiny magnitudes); the general one rounds the exact decimal expansion that
 // std::to_chars writes. The fast one may hold trailing zeros within count. value is finite.
 bool fixed_digits_fast(float value, std::int32_t fraction_digits, DecimalDigits& rounded);
-void fixed_digits_general(float value, std::int32_t fraction_digits, DecimalDigits& rounded, Ties ties = Ties::to_even);
+// The general ones take either kind of real (a float converts to double exactly).
+void fixed_digits_general(double value, std::int32_t fraction_digits, DecimalDigits& rounded,
+                          Rounding rounding = Rounding::nearest_ties_even);
 bool scientific_digits_fast(float value, std::int32_t significant, DecimalDigits& rounded);
-void scientific_digits_general(float value, std::int32_t significant, DecimalDigits& rounded);
+void scientific_digits_general(double value, std::int32_t significant, DecimalDigits& rounded,
+                               Rounding rounding = Rounding::nearest_ties_even);
 
 // The fast conversions with the rounded digits as one integer, for fields short enough to be
 // written straight from it. fixed: n = |value| * 10^fraction_digits rounded (n <= 10^19).
@@ -73,16 +79,25 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool scientific_integer_fast(float value, std::
 }
 
 // |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative). Only
-// the general conversion rounds ties away from zero.
-inline void fixed_digits(float value, std::int32_t fraction_digits, DecimalDigits& rounded, Ties ties = Ties::to_even) {
-  if (ties == Ties::away_from_zero || !fixed_digits_fast(value, fraction_digits, rounded)) {
-    fixed_digits_general(value, fraction_digits, rounded, ties);
+// the general conversion rounds otherwise than to nearest with ties to even, and only it takes
+// doubles.
+template <typename Real>
+void fixed_digits(Real value, std::int32_t fraction_digits, DecimalDigits& rounded,
+                  Rounding rounding = Rounding::nearest_ties_even) {
+  if constexpr (std::is_same_v<Real, float>) {
+    if (rounding == Rounding::nearest_ties_even && fixed_digits_fast(value, fraction_digits, rounded)) return;
   }
+  fixed_digits_general(value, fraction_digits, rounded, rounding);
 }
 
 // |value| rounded to `significant` (>= 1) significant digits; zero gives count = 0.
-inline void scientific_digits(float value, std::int32_t significant, DecimalDigits& rounded) {
-  if (!scientific_digits_fast(value, significant, rounded)) scientific_digits_general(value, significant, rounded);
+template <typename Real>
+void scientific_digits(Real value, std::int32_t significant, DecimalDigits& rounded,
+                       Rounding rounding = Rounding::nearest_ties_even) {
+  if constexpr (std::is_same_v<Real, float>) {
+    if (rounding == Rounding::nearest_ties_even && scientific_digits_fast(value, significant, rounded)) return;
+  }
+  scientific_digits_general(value, significant, rounded, rounding);
 }
 
 }  // namespace signal_file::detail

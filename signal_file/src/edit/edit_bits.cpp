@@ -6,7 +6,7 @@
 
 namespace signal_file::detail {
 
-EditedField edit_bits(std::span<char> out, const DataEdit& edit, std::uint32_t bits) {
+EditedField edit_bits(std::span<char> out, const DataEdit& edit, std::uint64_t bits) {
   const std::int32_t width = edit.width;
   if (edit.digits == 0 && bits == 0) {
     const std::size_t blanks = width == 0 ? 1 : static_cast<std::size_t>(width);
@@ -15,10 +15,10 @@ EditedField edit_bits(std::span<char> out, const DataEdit& edit, std::uint32_t b
   }
   const int digit_bits = edit.descriptor == DataDescriptor::b ? 1 : edit.descriptor == DataDescriptor::o ? 3 : 4;
   constexpr std::string_view digit_of = "0123456789ABCDEF";
-  std::array<char, 32> digits{};  // the last digit_count of them
+  std::array<char, 64> digits{};  // the last digit_count of them
   std::size_t digit_count = 0;
   do {
-    digits[digits.size() - ++digit_count] = digit_of[bits & ((1u << digit_bits) - 1)];
+    digits[digits.size() - ++digit_count] = digit_of[bits & ((std::uint64_t{1} << digit_bits) - 1)];
     bits >>= digit_bits;
   } while (bits != 0);
   const auto min_digits = static_cast<std::size_t>(std::max(edit.digits, std::int32_t{0}));

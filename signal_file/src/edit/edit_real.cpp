@@ -10,13 +10,16 @@
 #include "decimal_digits.hpp"
 #include "packed_field.hpp"
 #include "real_field.hpp"
+#include "real_kind.hpp"
+#include "real_rounding.hpp"
 
 namespace signal_file::detail {
 namespace {
 
 // NaN, Inf and Infinity, right-justified; the long form only where it fits with its sign.
 // Rare ways such as this one are kept out of line, so that edit_real itself stays light.
-SIGNAL_FILE_NOINLINE EditedField edit_nonfinite(std::span<char> out, const DataEdit& edit, float value) {
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_nonfinite(std::span<char> out, const DataEdit& edit, Real value) {
   const std::int32_t width = edit.width;
   std::string_view text = "NaN";
   if (std::isinf(value)) {
@@ -35,79 +38,103 @@ SIGNAL_FILE_NOINLINE EditedField edit_nonfinite(std::span<char> out, const DataE
   return {write_right_justified(out, width, text)};
 }
 
-// Digit counts from a format may be near 2^31. Past these bounds every float rounds to the same
-// digits (at most 112 significant ones, at most 39 before the point), so counts are capped there.
+// Digit counts from a format may be near 2^31. Past these bounds every real rounds to the same
+// digits (a double has at most 767 significant ones, 1074 after the point and 309 before it), so
+// counts are capped there.
 std::int32_t capped_places(std::int64_t places) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -64, 256));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(places, -400, 1100));
 }
+
+char decimal_symbol(const DataEdit& edit) { return edit.decimal_comma ? ',' : '.'; }
+
+template <typename Real>
+Rounding rounding_of(const DataEdit& edit, Real value) {
+  return magnitude_rounding(edit.rounding, std::signbit(value));
+}
+
 
 // The short field is written straight from the rounded integer; anything else (F0.d, many
 // digits, huge magnitudes, a dropped leading zero, asterisks) takes the general way.
 constexpr std::int32_t max_short_fraction = 19;
 
 // The general ways are kept out of line so that the short path stays a light function.
-SIGNAL_FILE_NOINLINE EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, float value,
-                                                     std::int32_t trailing_blanks, Ties ties = Ties::to_even) {
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, Real value,
+                                                  std::int32_t trailing_blanks, Rounding rounding) {
   DecimalDigits digits;
-  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits, ties);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits, rounding);
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits, .point = decimal_symbol(edit)};
   const std::int64_t point = digits.count == 0 ? 0 : std::int64_t{digits.exponent} + edit.scale;
   field.integer_length = std::max<std::int64_t>(point, 0);
   field.first = point - field.integer_length;
   field.fraction_length = edit.digits;
   field.trailing_blanks = trailing_blanks;
   // G0.d's F form drops the optional 0 only to keep within 16 characters; F0.d drops it always.
-  if (edit.descriptor == DataDescriptor::g) field.optional_zero_within = max_minimal_field_with_optional_zero;
+  if (edit.descriptor == DataDescriptor::g) field.optional_zero_within = RealKind<Real>::minimal_field_buffer;
   return write_real_field(out, edit.width, field);
 }
 
 // F0.d from the rounded integer n: the sign, the digits before the point (none for |value| < 1,
 // where F0.d drops the optional 0 but for d = 0), the point and d digits, e.g. ".500" and "-12.250"
 // under F0.3; 0 where out is too short.
-EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32_t fraction_length, char sign) {
+EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32_t fraction_length, char sign,
+                                char point) {
   const std::int64_t integer_length =
       n == 0 ? 0 : std::max<std::int64_t>(decimal_length(n) - std::int64_t{fraction_length}, 0);
   const bool zero_before_point = integer_length == 0 && fraction_length == 0;
   const std::int64_t length = (sign != '\0') + integer_length + zero_before_point + 1 + fraction_length;
   if (length > static_cast<std::int64_t>(out.size())) return {};
   char* p = put_last_digits(out.data() + length, n, fraction_length);
-  *--p = '.';
+  *--p = point;
   if (integer_length > 0 || zero_before_point) put_all_digits(p, n);
   if (sign != '\0') out[0] = sign;
   return {static_cast<std::size_t>(length)};
 }
 
 // Forced inline into its two callers (F and G's F form), the hot path of most formats.
-SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, float value,
-                                                         std::int32_t trailing_blanks = 0) {
-  std::uint64_t n = 0;
-  if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
-      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
-    return write_minimal_fixed(out, n, edit.digits, sign_of(value, edit.plus_sign));
+template <typename Real>
+SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, Real value,
+                                                      std::int32_t trailing_blanks = 0) {
+  if constexpr (std::is_same_v<Real, float>) {
+    std::uint64_t n = 0;
+    if (rounds_to_nearest_even(edit.rounding)) {
+      if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
+          fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
+        return write_minimal_fixed(out, n, edit.digits, sign_of(value, edit.plus_sign), decimal_symbol(edit));
+      }
+      if (edit.width > 0 && edit.digits <= max_short_fraction &&
+          fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
+        const ShortRealField field{.sign = sign_of(value, edit.plus_sign),
+                                   .digits = n,
+                                   .fraction_length = edit.digits,
+                                   .trailing_blanks = trailing_blanks,
+                                   .point = decimal_symbol(edit)};
+        if (write_short_real_field(out, edit.width, field)) return {static_cast<std::size_t>(edit.width)};
+        if (short_field_too_long(edit.width, field)) return write_asterisks(out, edit.width);
+      }
+    }
   }
-  if (edit.width > 0 && edit.digits <= max_short_fraction &&
-      fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
-    const ShortRealField field{.sign = sign_of(value, edit.plus_sign),
-                               .digits = n,
-                               .fraction_length = edit.digits,
-                               .trailing_blanks = trailing_blanks};
-    if (write_short_real_field(out, edit.width, field)) return {static_cast<std::size_t>(edit.width)};
-    if (short_field_too_long(edit.width, field)) return write_asterisks(out, edit.width);
-  }
-  return edit_real_f_general(out, edit, value, trailing_blanks);
+  return edit_real_f_general(out, edit, value, trailing_blanks, rounding_of(edit, value));
 }
 
 // Under kP with d + k < 0, GNU Fortran rounds F fields from a decimal string of its own, which
 // it cuts short where |value| has more digits before the point than the width: an exact tie
 // (a whole number here, as it falls on a multiple of 10^-(d+k) >= 10) then rounds away from zero.
-bool f_tie_cut_short(const DataEdit& edit, float value) {
+template <typename Real>
+bool f_tie_cut_short(const DataEdit& edit, Real value) {
   DecimalDigits whole;
   fixed_digits(value, 0, whole);
   return std::max(whole.exponent, 1) > edit.width;
 }
 
-SIGNAL_FILE_NOINLINE EditedField edit_real_f_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
-  return edit_real_f_general(out, edit, value, 0, f_tie_cut_short(edit, value) ? Ties::away_from_zero : Ties::to_even);
+// A rounding to nearest with ties to even whose tie is cut short rounds it away from zero.
+Rounding cut_short(Rounding rounding, bool cut) {
+  return cut && rounding == Rounding::nearest_ties_even ? Rounding::nearest_ties_away : rounding;
+}
+
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_real_f_scaled_down(std::span<char> out, const DataEdit& edit, Real value) {
+  return edit_real_f_general(out, edit, value, 0, cut_short(rounding_of(edit, value), f_tie_cut_short(edit, value)));
 }
 
 // Writes a field of E, D, ES, EN or G's E form with its exponent, or asterisks where the
@@ -121,59 +148,65 @@ EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char
   return write_real_field(out, edit.width, field);
 }
 
-SIGNAL_FILE_NOINLINE EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, float value,
-                                                     char letter, std::int32_t significant,
-                                                     std::int64_t fraction_length) {
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, Real value, char letter,
+                                                  std::int32_t significant, std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
   DecimalDigits digits;
-  scientific_digits(value, significant, digits);
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  scientific_digits(value, significant, digits, rounding_of(edit, value));
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits, .point = decimal_symbol(edit)};
   field.integer_length = std::max(k, 0);
   field.first = std::min(k, 0);
   field.fraction_length = fraction_length;
-  field.optional_zero_within = max_minimal_field_with_optional_zero;
+  field.optional_zero_within = RealKind<Real>::minimal_field_buffer;
   return write_exponent_field(out, edit, letter, digits.count == 0 ? 0 : digits.exponent - k, field);
 }
 
 // E and D, and ES, which is E under 1P: the kP scale puts k digits before the point (k > 0)
 // or -k zeros after it.
-SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, float value,
-                                                         char letter) {
+template <typename Real>
+SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, Real value,
+                                                      char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
   const std::int32_t significant = capped_places(digits_in_all);
   const std::int64_t fraction_length = k > 0 ? std::int64_t{edit.digits} - k + 1 : edit.digits;
-  std::uint64_t n = 0;
-  std::int32_t exponent = 0;
-  Exponent part;
-  if (edit.width > 0 && fraction_length <= max_short_fraction &&
-      scientific_integer_fast(value, significant, n, exponent) &&
-      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, false, part) &&
-      write_short_real_field(out, edit.width,
-                             {.sign = sign_of(value, edit.plus_sign),
-                              .digits = n,
-                              .fraction_length = static_cast<std::int32_t>(fraction_length),
-                              .integer_length = std::max(k, 1),
-                              .exponent = part})) {
-    return {static_cast<std::size_t>(edit.width)};
+  if constexpr (std::is_same_v<Real, float>) {
+    std::uint64_t n = 0;
+    std::int32_t exponent = 0;
+    Exponent part;
+    if (rounds_to_nearest_even(edit.rounding) && edit.width > 0 && fraction_length <= max_short_fraction &&
+        scientific_integer_fast(value, significant, n, exponent) &&
+        exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, false, part) &&
+        write_short_real_field(out, edit.width,
+                               {.sign = sign_of(value, edit.plus_sign),
+                                .digits = n,
+                                .fraction_length = static_cast<std::int32_t>(fraction_length),
+                                .integer_length = std::max(k, 1),
+                                .exponent = part,
+                                .point = decimal_symbol(edit)})) {
+      return {static_cast<std::size_t>(edit.width)};
+    }
   }
   return edit_real_e_general(out, edit, value, letter, significant, fraction_length);
 }
 
 // 1 to 3 digits before the point and an exponent divisible by 3. How many digits depends on
 // the exponent, which rounding may raise: round to d + 3 digits first, then to d + (1 to 3).
-SIGNAL_FILE_NOINLINE EditedField edit_real_en(std::span<char> out, const DataEdit& edit, float value) {
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_real_en(std::span<char> out, const DataEdit& edit, Real value) {
   // exponent - 3 floor((exponent - 1) / 3): the division is offset by 300 to round down, exact for
-  // exponent >= -299; a float's decimal exponents are -44 to 39.
-  const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 300) / 3 - 100); };
+  // exponent >= -299; a double's decimal exponents are -323 to 309, so the offset is 600 here.
+  const auto integer_digits = [](std::int32_t exponent) { return exponent - 3 * ((exponent - 1 + 600) / 3 - 200); };
   const std::int32_t places = capped_places(edit.digits);
+  const Rounding rounding = rounding_of(edit, value);
   DecimalDigits digits;
-  scientific_digits(value, places + 3, digits);
+  scientific_digits(value, places + 3, digits, rounding);
   if (digits.count != 0 && integer_digits(digits.exponent) != 3) {
-    scientific_digits(value, places + integer_digits(digits.exponent), digits);
+    scientific_digits(value, places + integer_digits(digits.exponent), digits, rounding);
   }
-  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits};
+  RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits, .point = decimal_symbol(edit)};
   field.integer_length = digits.count == 0 ? 1 : integer_digits(digits.exponent);
   field.fraction_length = edit.digits;
   const std::int32_t exponent =
@@ -186,6 +219,15 @@ SIGNAL_FILE_NOINLINE EditedField edit_real_en(std::span<char> out, const DataEdi
 std::int64_t g_f_form_places(const DataEdit& edit, float value) { return g_places(edit.digits, value); }
 
 namespace {
+
+// G's choice as the edit's rounding makes it; floats rounded to nearest take the tabled way.
+template <typename Real>
+std::int64_t g_form_places(const DataEdit& edit, Real value) {
+  if constexpr (std::is_same_v<Real, float>) {
+    if (rounds_to_nearest_even(edit.rounding)) return g_places(edit.digits, value);
+  }
+  return g_places_rounded(edit.digits, value, rounding_of(edit, value));
+}
 
 // G's F form: F editing without the scale factor and with `places` digits after the point, in
 // the width less the blanks that take the exponent's place (4, or e + 2 for Gw.dEe; at most w - 1).
@@ -204,9 +246,10 @@ std::int32_t g_trailing_blanks(const DataEdit& edit) {
 }
 
 // trailing_blanks: g_trailing_blanks(edit), worked out once for a run.
-SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, float value,
-                                                         std::int32_t trailing_blanks) {
-  const std::int64_t places = g_places(edit.digits, value);
+template <typename Real>
+SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, Real value,
+                                                      std::int32_t trailing_blanks) {
+  const std::int64_t places = g_form_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   return edit_real_f(out, g_f_form_edit(edit, places), value, trailing_blanks);
 }
@@ -214,22 +257,23 @@ SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_g(std::span<char> out, co
 // G under kP with d + k < 0: in the F form GNU Fortran rounds from a decimal string of
 // d - e + 12 places (e the digits before the point), cut short where that string is longer than
 // its buffer of w + 3 + max(d + k + 12, 0) characters, and an exact tie then rounds away from
-// zero. G0.d does so as G16.d. Only the E form uses k, and k forbids it here, so it is never
-// taken for a finite value.
+// zero. G0.d does so as G16.d (G25.d of a double). Only the E form uses k, and k forbids it here,
+// so it is never taken for a finite value.
+template <typename Real>
 bool g_tie_cut_short(const DataEdit& edit, std::int64_t places) {
-  constexpr std::int64_t g0_buffer_width = 16;
   const std::int64_t d = edit.digits;
   const std::int64_t e = d - places;
   const std::int64_t guard_places = std::max<std::int64_t>(d + edit.scale + 12, 0);
-  const std::int64_t width = edit.width == 0 ? g0_buffer_width : edit.width;
+  const std::int64_t width = edit.width == 0 ? RealKind<Real>::minimal_field_buffer : edit.width;
   return std::max<std::int64_t>(e, 1) + d - e + 15 > width + 3 + guard_places;
 }
 
-SIGNAL_FILE_NOINLINE EditedField edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, float value) {
-  const std::int64_t places = g_places(edit.digits, value);
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_real_g_scaled_down(std::span<char> out, const DataEdit& edit, Real value) {
+  const std::int64_t places = g_form_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
-  const Ties ties = g_tie_cut_short(edit, places) ? Ties::away_from_zero : Ties::to_even;
-  return edit_real_f_general(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit), ties);
+  const Rounding rounding = cut_short(rounding_of(edit, value), g_tie_cut_short<Real>(edit, places));
+  return edit_real_f_general(out, g_f_form_edit(edit, places), value, g_trailing_blanks(edit), rounding);
 }
 
 // F and G round ties by the rules above under kP with d + k < 0; F0.d never cuts them short.
@@ -244,63 +288,71 @@ bool takes_default_digits(const DataEdit& edit) {
   return edit.width == 0 && edit.digits == 0 && edit.descriptor != DataDescriptor::f;
 }
 
-// The edit with default_real_digits; G's E form under kP with k > 0 takes one fewer, so that it
-// keeps nine significant digits, as GNU Fortran writes 1PG0 of 1.23e-4 as "1.23000005E-4". The
-// choice of G's form is made with all nine.
+// The edit with the kind's default digits; G's E form under kP with k > 0 takes one fewer, so
+// that it keeps them all as significant digits, as GNU Fortran writes 1PG0 of 1.23e-4 as
+// "1.23000005E-4". The choice of G's form is made with all of them.
+template <typename Real>
 DataEdit with_default_digits(const DataEdit& edit, bool e_form) {
   DataEdit given = edit;
-  given.digits = default_real_digits;
+  given.digits = RealKind<Real>::default_digits;
   if (edit.descriptor == DataDescriptor::g && e_form && edit.scale > 0) --given.digits;
   return given;
 }
 
-bool takes_g_e_form(const DataEdit& edit, float value) {
-  return edit.descriptor == DataDescriptor::g && g_places(default_real_digits, value) == g_takes_e_form;
+template <typename Real>
+bool takes_g_e_form(const DataEdit& edit, Real value) {
+  return edit.descriptor == DataDescriptor::g &&
+         g_form_places(with_default_digits<Real>(edit, false), value) == g_takes_e_form;
 }
 
-}  // namespace
-
-bool real_edit_allowed_for_every_value(const DataEdit& edit) {
-  if (takes_default_digits(edit)) return real_edit_allowed_for_every_value(with_default_digits(edit, true));
+template <typename Real>
+bool allowed_for_every_value(const DataEdit& edit) {
+  if (takes_default_digits(edit)) return allowed_for_every_value<Real>(with_default_digits<Real>(edit, true));
   const bool scaled_form = edit.descriptor == DataDescriptor::e || edit.descriptor == DataDescriptor::d ||
                            edit.descriptor == DataDescriptor::g;
   return !scaled_form || (-std::int64_t{edit.digits} < edit.scale && edit.scale < std::int64_t{edit.digits} + 2);
 }
 
-bool real_edit_allowed(const DataEdit& edit, float value) {
-  if (takes_default_digits(edit))
-    return real_edit_allowed(with_default_digits(edit, takes_g_e_form(edit, value)), value);
-  if (real_edit_allowed_for_every_value(edit) || !std::isfinite(value)) return true;
+template <typename Real>
+bool allowed(const DataEdit& edit, Real value) {
+  if (takes_default_digits(edit)) return allowed(with_default_digits<Real>(edit, takes_g_e_form(edit, value)), value);
+  if (allowed_for_every_value<Real>(edit) || !std::isfinite(value)) return true;
   // E and D refuse the scale factor; G only where it takes the E form.
-  return edit.descriptor == DataDescriptor::g && g_f_form_places(edit, value) != g_takes_e_form;
+  return edit.descriptor == DataDescriptor::g && g_form_places(edit, value) != g_takes_e_form;
 }
+
+}  // namespace
+
+bool real_edit_allowed_for_every_value(const DataEdit& edit) { return allowed_for_every_value<float>(edit); }
+bool real_edit_allowed(const DataEdit& edit, float value) { return allowed(edit, value); }
+bool real_edit_allowed(const DataEdit& edit, double value) { return allowed(edit, value); }
 
 namespace {
 
 // Hands `use` the editor of one finite value under the edit's descriptor, so that a run of
 // values makes the choice once.
-template <typename Use>
+template <typename Real, typename Use>
 auto with_editor_of(const DataEdit& edit, Use use) {
   switch (edit.descriptor) {
     case DataDescriptor::f:
       if (scaled_below_its_digits(edit) && edit.width > 0) {
-        return use([&edit](std::span<char> out, float value) { return edit_real_f_scaled_down(out, edit, value); });
+        return use([&edit](std::span<char> out, Real value) { return edit_real_f_scaled_down(out, edit, value); });
       }
-      return use([&edit](std::span<char> out, float value) { return edit_real_f(out, edit, value); });
+      return use([&edit](std::span<char> out, Real value) { return edit_real_f(out, edit, value); });
     case DataDescriptor::e:
-      return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'E'); });
+      return use([&edit](std::span<char> out, Real value) { return edit_real_e(out, edit, value, 'E'); });
     case DataDescriptor::d:
-      return use([&edit](std::span<char> out, float value) { return edit_real_e(out, edit, value, 'D'); });
+      return use([&edit](std::span<char> out, Real value) { return edit_real_e(out, edit, value, 'D'); });
     case DataDescriptor::es: {
       DataEdit scientific = edit;
       scientific.scale = 1;
-      return use([&scientific](std::span<char> out, float value) { return edit_real_e(out, scientific, value, 'E'); });
+      return use([&scientific](std::span<char> out, Real value) { return edit_real_e(out, scientific, value, 'E'); });
     }
     case DataDescriptor::en:
-      return use([&edit](std::span<char> out, float value) { return edit_real_en(out, edit, value); });
+      return use([&edit](std::span<char> out, Real value) { return edit_real_en(out, edit, value); });
     case DataDescriptor::g:
       if (scaled_below_its_digits(edit)) {
-        return use([&edit](std::span<char> out, float value) { return edit_real_g_scaled_down(out, edit, value); });
+        return use([&edit](std::span<char> out, Real value) { return edit_real_g_scaled_down(out, edit, value); });
       }
       break;
     case DataDescriptor::i:
@@ -311,7 +363,7 @@ auto with_editor_of(const DataEdit& edit, Use use) {
     case DataDescriptor::z: break;  // these do no real editing and never come here
   }
   const std::int32_t trailing_blanks = g_trailing_blanks(edit);
-  return use([&edit, trailing_blanks](std::span<char> out, float value) {
+  return use([&edit, trailing_blanks](std::span<char> out, Real value) {
     return edit_real_g(out, edit, value, trailing_blanks);
   });
 }
@@ -320,18 +372,27 @@ auto with_editor_of(const DataEdit& edit, Use use) {
 
 namespace {
 
-SIGNAL_FILE_NOINLINE EditedField edit_real_default_digits(std::span<char> out, const DataEdit& edit, float value) {
-  const DataEdit given = with_default_digits(edit, takes_g_e_form(edit, value));
-  if (given.digits != default_real_digits) return edit_real_e(out, given, value, 'E');
-  return with_editor_of(given, [&](auto edit_one) { return edit_one(out, value); });
+template <typename Real>
+SIGNAL_FILE_NOINLINE EditedField edit_real_default_digits(std::span<char> out, const DataEdit& edit, Real value) {
+  const DataEdit given = with_default_digits<Real>(edit, takes_g_e_form(edit, value));
+  if (given.digits != RealKind<Real>::default_digits) return edit_real_e(out, given, value, 'E');
+  return with_editor_of<Real>(given, [&](auto edit_one) { return edit_one(out, value); });
+}
+
+template <typename Real>
+EditedField edit_real_of_kind(std::span<char> out, const DataEdit& edit, Real value) {
+  if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
+  if (takes_default_digits(edit)) return edit_real_default_digits(out, edit, value);
+  return with_editor_of<Real>(edit, [&](auto edit_one) { return edit_one(out, value); });
 }
 
 }  // namespace
 
 EditedField edit_real(std::span<char> out, const DataEdit& edit, float value) {
-  if (!std::isfinite(value)) return edit_nonfinite(out, edit, value);
-  if (takes_default_digits(edit)) return edit_real_default_digits(out, edit, value);
-  return with_editor_of(edit, [&](auto edit_one) { return edit_one(out, value); });
+  return edit_real_of_kind(out, edit, value);
+}
+EditedField edit_real(std::span<char> out, const DataEdit& edit, double value) {
+  return edit_real_of_kind(out, edit, value);
 }
 
 namespace {
@@ -385,6 +446,8 @@ bool nothing_packed(char* /*out*/, float /*value*/) { return false; }
 
 RealRunEditor::RealRunEditor(const DataEdit& edit)
     : edit_(edit), scientific_edit_(edit), trailing_blanks_(g_trailing_blanks(edit)) {
+  // The packed layouts round to nearest with ties to even and write a period.
+  if (!rounds_to_nearest_even(edit.rounding) || edit.decimal_comma) return;
   if (edit.descriptor == DataDescriptor::f && minimal_fixed_layout(edit, minimal_fixed_)) {
     packing_ = Packing::minimal_fixed;
   }
@@ -589,8 +652,8 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
     case Packing::minimal_fixed:  // of width 0, refused above
     case Packing::none: break;
   }
-  return with_editor_of(edit,
-                        [&](auto edit_one) { return edit_fields(out, edit, values, shape, nothing_packed, edit_one); });
+  return with_editor_of<float>(
+      edit, [&](auto edit_one) { return edit_fields(out, edit, values, shape, nothing_packed, edit_one); });
 }
 
 }  // namespace signal_file::detail

@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "compiler_attributes.hpp"
+#include "decimal_digits.hpp"
 #include "decimal_integer.hpp"
 
 namespace signal_file::detail {
@@ -71,6 +73,46 @@ SIGNAL_FILE_ALWAYS_INLINE constexpr std::int64_t g_places(std::int64_t d, float 
   const int binary_exponent = static_cast<int>((std::bit_cast<std::uint32_t>(m) >> 23) & 0xffu) - 127;
   std::int64_t i = std::clamp<std::int64_t>(floor_log10_pow2(binary_exponent) + 2, 1, last);
   i += static_cast<std::int64_t>(i < last && m >= float_power_of_ten(i - 1) * g.scale);
+  return d + 1 - i;
+}
+
+// Powers of ten of a double as the runtime forms them: repeated multiplication.
+inline constexpr std::array<double, 309> double_powers_of_ten = [] {
+  std::array<double, 309> powers{};
+  powers[0] = 1.0;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10.0;
+  return powers;
+}();
+
+template <typename Real>
+constexpr Real runtime_power_of_ten(std::int64_t n) {
+  assert(n >= 0);
+  if constexpr (std::is_same_v<Real, float>) {
+    return float_power_of_ten(n);
+  } else {
+    return n < 309 ? double_powers_of_ten[static_cast<std::size_t>(n)] : std::numeric_limits<double>::infinity();
+  }
+}
+
+// G's choice for either kind of real and any rounding of the magnitude, as g_places makes it
+// with r = 0.5: r is 0 where the magnitude rounds toward zero and 1 where it rounds away from it,
+// and the comparisons are made in the real's own arithmetic (0.1 (1 - r / 10^d) in double).
+template <typename Real>
+std::int64_t g_places_rounded(std::int64_t d, Real value, Rounding rounding) {
+  if (d <= 0) return g_takes_e_form;
+  if (value == Real{0}) return d - 1;
+  const Real m = std::fabs(value);
+  const Real r = rounding == Rounding::toward_zero      ? Real{0}
+                 : rounding == Rounding::away_from_zero ? Real{1}
+                                                        : Real{0.5};
+  const Real power = runtime_power_of_ten<Real>(d);
+  const Real scale = Real{1} - r / power;
+  const auto low = static_cast<Real>(0.1 * static_cast<double>(scale));
+  if (m < low || r >= power - m) return g_takes_e_form;
+  // The first bound 10^(i-1) (1 - r / 10^d) above m, for i from 1 to d + 1; m < 10^d, so the
+  // loop ends within the real's decimal exponents.
+  std::int64_t i = 1;
+  while (i <= d && m >= runtime_power_of_ten<Real>(i - 1) * scale) ++i;
   return d + 1 - i;
 }
 

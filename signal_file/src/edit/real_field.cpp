@@ -105,7 +105,7 @@ EditedField write_real_field(std::span<char> out, std::int32_t width, const Real
   if (leading_zero) *p++ = '0';
   const std::int64_t point = field.first + field.integer_length;
   p = put_digits(p, *field.digits, field.first, point);
-  *p++ = '.';
+  *p++ = field.point;
   p = put_digits(p, *field.digits, point, point + field.fraction_length);
   p += exponent_length(field.exponent);
   put_exponent_before(p, field.exponent);

@@ -31,10 +31,6 @@ struct Exponent {
 // more digits than e; part then holds e digits, for the length of the field.
 bool exponent_part(char letter, std::int32_t exponent, std::int32_t exponent_digits, bool zero_width, Exponent& part);
 
-// In a field of width 0 of E, D and G, the optional 0 before the point is written only where the
-// field with it has at most this many characters, as GNU Fortran does.
-inline constexpr std::int64_t max_minimal_field_with_optional_zero = 16;
-
 // The field's digits are positions [first, first + integer_length + fraction_length) of the
 // rounded digits, the point following the integer ones; positions outside the digits are 0.
 struct RealField {
@@ -48,6 +44,7 @@ struct RealField {
   // Of a field of width 0: the longest it may be with the optional 0 before the point; with 0,
   // that 0 is written only where no digit follows the point (F0.d).
   std::int64_t optional_zero_within = 0;
+  char point = '.';  // the decimal symbol: ',' under DC
 };
 
 // A field whose rounded digits are one integer: the point comes before its last
@@ -59,10 +56,12 @@ struct ShortRealField {
   std::int32_t integer_length = 1;
   Exponent exponent{};
   std::int32_t trailing_blanks = 0;
+  char point = '.';
 };
 
 // The sign a number gets: '-' when the sign bit is set, '+' under SP, else none.
-inline char sign_of(float value, bool plus_sign) {
+template <typename Real>
+inline char sign_of(Real value, bool plus_sign) {
   // Both choices made first, so that the random sign costs a select rather than a branch.
   const char positive = plus_sign ? '+' : '\0';
   return std::signbit(value) ? '-' : positive;
@@ -156,7 +155,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_short_real_field(std::span<char> out
   char* p = put_exponent_before(out.data() + width - field.trailing_blanks, field.exponent);
   std::uint64_t rest = field.digits;
   p = put_last_digits(p, rest, field.fraction_length);
-  *--p = '.';
+  *--p = field.point;
   char* const point = p;
   p = put_all_digits(p, rest);
   while (point - p < field.integer_length) *--p = '0';

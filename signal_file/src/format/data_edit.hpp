@@ -39,9 +39,4 @@ struct DataEdit {
 // A without w takes the length of its text.
 inline constexpr std::int32_t width_of_text = -1;
 
-// A width of 0 with no digits (G0, and E0.0, D0.0, ES0.0, EN0.0 and G0.0) edits a real with the
-// digits of a 32-bit real by default, as GNU Fortran does: G0 as G0.9, E0.0 as E0.9. A G0's digit
-// count means nothing to other items.
-inline constexpr std::int32_t default_real_digits = 9;
-
 }  // namespace signal_file::detail

@@ -31,7 +31,8 @@ Sentence invalid_for_item_at(std::string_view format, std::int32_t column, std::
 std::string_view expected_for(Item::Kind kind) {
   switch (kind) {
     case Item::Kind::integer: return "an I, B, O, Z or G edit descriptor was expected for an integer";
-    case Item::Kind::real: return "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real";
+    case Item::Kind::real:
+    case Item::Kind::real64: return "an F, E, EN, ES, D, G, B, O or Z edit descriptor was expected for a real";
     case Item::Kind::text: break;
   }
   return "an A or G edit descriptor was expected for a text";

@@ -20,6 +20,7 @@ TransferFault scale_factor_fault(const FormatStep& step, std::size_t item) {
 
 // A real not yet known may be any.
 bool allowed(const DataEdit& edit, const TransferItems& items, const Item& item) {
+  if (item.kind == Item::Kind::real64) return real_edit_allowed(edit, item.real64);
   return items.values_known() ? real_edit_allowed(edit, item.real) : real_edit_allowed_for_every_value(edit);
 }
 
@@ -29,7 +30,7 @@ TransferFault item_fault(const FormatStep& step, const TransferItems& items, con
     fault.item_kind = item.kind;
     return fault;
   }
-  if (item.kind == Item::Kind::real && !allowed(step.edit, items, item)) return scale_factor_fault(step, number);
+  if (is_real(item.kind) && !allowed(step.edit, items, item)) return scale_factor_fault(step, number);
   return {};
 }
 
@@ -45,7 +46,7 @@ std::size_t MeasuringSink::field_length(const DataEdit& edit, const TransferItem
   if (edit.width > 0) return static_cast<std::size_t>(edit.width);
   if (item.kind == Item::Kind::real && !items.values_known()) {
     std::size_t longest = 0;
-    for (const float real : longest_field_reals) longest = std::max(longest, edited_length(edit, Item(real)));
+    for (const float real : longest_field_reals<float>) longest = std::max(longest, edited_length(edit, Item(real)));
     return longest;
   }
   return edited_length(edit, item);
@@ -56,6 +57,7 @@ std::size_t MeasuringSink::edited_length(const DataEdit& edit, const Item& item)
   switch (item.kind) {
     case Item::Kind::integer: return edit_integer(field_, edit, item.integer).length;
     case Item::Kind::real: return edit_real(field_, edit, item.real).length;
+    case Item::Kind::real64: return edit_real(field_, edit, item.real64).length;
     case Item::Kind::text: break;
   }
   return text_field_length(edit, item.text);

@@ -40,6 +40,8 @@ inline TransferFault fault_at(TransferFault::Kind kind, std::int32_t column, std
   return fault;
 }
 
+constexpr bool is_real(Item::Kind kind) { return kind == Item::Kind::real || kind == Item::Kind::real64; }
+
 // Whether the descriptor can edit an item of the kind: G, B, O and Z edit every kind, L none.
 constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
   switch (descriptor) {
@@ -48,7 +50,7 @@ constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
     case DataDescriptor::e:
     case DataDescriptor::en:
     case DataDescriptor::es:
-    case DataDescriptor::d: return kind == Item::Kind::real;
+    case DataDescriptor::d: return is_real(kind);
     case DataDescriptor::g: return true;
     case DataDescriptor::b:
     case DataDescriptor::o:

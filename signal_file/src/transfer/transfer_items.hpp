@@ -38,13 +38,14 @@ class TransferItems {
   bool values_known_ = true;
 };
 
-// The bits that B, O and Z write of an item: an integer's or a real's 32, and of a text the 8 of
-// its first character, as GNU Fortran writes them ("AB" under Z0 is "41"). An empty text, whose
-// bits the runtime reads from beyond it, writes 0.
-inline std::uint32_t bits_of(const Item& item) {
+// The bits that B, O and Z write of an item: an integer's or a float's 32, a double's 64, and of
+// a text the 8 of its first character, as GNU Fortran writes them ("AB" under Z0 is "41"). An
+// empty text, whose bits the runtime reads from beyond it, writes 0.
+inline std::uint64_t bits_of(const Item& item) {
   switch (item.kind) {
     case Item::Kind::integer: return static_cast<std::uint32_t>(item.integer);
     case Item::Kind::real: return std::bit_cast<std::uint32_t>(item.real);
+    case Item::Kind::real64: return std::bit_cast<std::uint64_t>(item.real64);
     case Item::Kind::text: break;
   }
   return item.text.empty() ? 0 : static_cast<unsigned char>(item.text.front());

@@ -25,6 +25,7 @@ std::string_view WritingSink::edited_field(const DataEdit& edit, const Item& ite
     switch (item.kind) {
       case Item::Kind::integer: field = edit_integer(field_, edit, item.integer); break;
       case Item::Kind::real: field = edit_real(field_, edit, item.real); break;
+      case Item::Kind::real64: field = edit_real(field_, edit, item.real64); break;
       case Item::Kind::text:
         if (text_field_length(edit, item.text) > field_.size()) report_outgrown_record();
         field.length = edit_text(field_, edit, item.text);

@@ -1,0 +1,150 @@
+// Reals of both kinds under every real edit and under the rounding and decimal modes, against
+// what GNU Fortran 12.2 writes (tests/data/fortran_modes/).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format_vectors.hpp"
+#include "scratch_directory.hpp"
+#include "signal_file/text_io.hpp"
+
+namespace signal_file {
+namespace {
+
+using testing::RecordedWrite;
+
+constexpr std::string_view tables = "data/fortran_modes/";
+
+// Where GNU Fortran 12.2 is wrong, the engine writes the sound field:
+// - EN of doubles is not always correctly rounded: 1e100 is exactly 1.00000000000000001590...E+100,
+//   1e300 1.00000000000000005250...E+300, 1e-310 (0x000012688b70e62b) 9.99999999999996944805...E-311.
+// - Under RU and RD the runtime rounds from a decimal string of some 20 places after the point
+//   (12 for a float), so a value whose digits begin beyond it, such as the least double
+//   4.9E-324, is not rounded up: RU of it under F5.2 is " 0.01", not " 0.00".
+// - Zw.0 of a double whose low 32 bits are zero writes blanks, as a zero would.
+// - F0.0 under RZ, RU or RD of a negative value that rounds to zero writes "**" for "-0.".
+// - F under a scale factor of -20P or less (real(4): -12P) writes digits of no relation to the
+//   value: "(-20p,f40.3)" of 0 and of 1.5 give 0.001.
+struct Departure {
+  std::string_view format;
+  std::string_view items;
+  std::string_view expected;
+};
+constexpr Departure departures[]{
+    {"(en25.16)", "d:54b249ad2594c37d=1e+100", "  10.0000000000000002E+99\n"},
+    {"(en25.16)", "d:7e37e43c8800759c=1e+300", "   1.0000000000000001+300\n"},
+    {"(en25.16)", "d:000012688b70e62b=1e-310", "  99.9999999999996945-312\n"},
+    {"(en0.0)", "d:54b249ad2594c37d=1e+100", "10.00000000000000016E+99\n"},
+};
+
+bool is_directed_rounding_of_least_double(const RecordedWrite& recorded) {
+  const bool fixed = recorded.format.find("f") != std::string::npos && recorded.format.find_first_of("eg") == std::string::npos;
+  return fixed && recorded.line.find("d:0000000000000001=") != std::string::npos &&
+         recorded.format.find("ru,") != std::string::npos;
+}
+
+std::string expected_of(const RecordedWrite& recorded) {
+  for (const Departure& departure : departures) {
+    if (recorded.format == departure.format &&
+        recorded.line.find("\t" + std::string(departure.items) + "\t") != std::string::npos) {
+      return testing::unescaped(departure.expected);
+    }
+  }
+  const testing::RecordedItem& item = recorded.items.front();
+  if (recorded.format == "(z16.0)" && item.kind == Item::Kind::real64 && std::bit_cast<std::uint64_t>(item.real64) != 0) {
+    std::array<char, 32> hex{};
+    std::snprintf(hex.data(), hex.size(), "%16llX\n", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(item.real64)));
+    return hex.data();
+  }
+  if (recorded.format.ends_with("f0.0)") && recorded.expected == "**\n") {
+    return recorded.format.find("dc,") != std::string::npos ? "-0,\n" : "-0.\n";
+  }
+  if (recorded.format == "(-20p,f40.3)" && std::fabs(item.real64) < 5e16) {
+    const std::string field = std::signbit(item.real64) ? "-0.000" : "0.000";
+    return std::string(40 - field.size(), ' ') + field + "\n";
+  }
+  if (is_directed_rounding_of_least_double(recorded)) {
+    // Its last digit rounds up to 1.
+    std::string expected = recorded.expected;
+    expected[expected.find_last_of('0')] = '1';
+    return expected;
+  }
+  return recorded.expected;
+}
+
+// Records with a sentinel before each line end, so that trailing blanks show.
+std::string visible(std::string bytes) {
+  for (std::size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2) bytes.insert(at, "|");
+  return bytes;
+}
+
+// Every case written into one file, each followed by a record of its own, then cut apart again.
+std::vector<std::string> written_by(const std::vector<RecordedWrite>& cases) {
+  constexpr std::string_view separator = "<end of case>";
+  const test_files::ScratchDirectory scratch("real_modes");
+  const std::string path = (scratch.path() / "cases.dat").string();
+  open_output_file(path);
+  for (const RecordedWrite& recorded : cases) {
+    const std::vector<Item> items = testing::items_of(recorded.items);
+    formatted_write(Channel::signal_file, recorded.format, std::span<const Item>(items));
+    formatted_write(Channel::signal_file, "(a)", {separator});
+  }
+  close_output_file();
+  const std::string bytes = test_files::file_contents(path);
+  std::vector<std::string> written;
+  for (std::size_t from = 0; written.size() < cases.size();) {
+    const std::size_t end = bytes.find(std::string(separator) + "\n", from);
+    written.push_back(bytes.substr(from, end - from));
+    from = end == std::string::npos ? bytes.size() : end + separator.size() + 1;
+  }
+  return written;
+}
+
+// The cases of the table whose format holds `part`, written as recorded; gives their number.
+int expect_as_recorded(std::string_view part, Item::Kind kind) {
+  std::vector<RecordedWrite> cases = testing::recorded_writes(std::string(tables) + "real_output.tsv");
+  std::erase_if(cases, [&](const RecordedWrite& recorded) {
+    return recorded.format.find(part) == std::string::npos || recorded.items.front().kind != kind;
+  });
+  const std::vector<std::string> written = written_by(cases);
+  int failures = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (visible(written[i]) != visible(expected_of(cases[i])) && ++failures <= 40) {
+      ADD_FAILURE() << cases[i].line << "\n got: " << visible(written[i]);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  return static_cast<int>(cases.size());
+}
+
+TEST(RealModes, DoublesWriteAsGfortranWritesReal8UnderEveryRealEdit) {
+  EXPECT_GT(expect_as_recorded("", Item::Kind::real64), 12000);
+}
+
+TEST(RealModes, EachRoundingModeWritesAsGfortranWrites) {
+  for (const std::string_view mode : {"rn,", "rz,", "ru,", "rd,", "rc,", "rp,"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_GT(expect_as_recorded(mode, Item::Kind::real), 800);
+    EXPECT_GT(expect_as_recorded(mode, Item::Kind::real64), 800);
+  }
+}
+
+TEST(RealModes, TheDecimalCommaWritesAsGfortranWritesIt) {
+  for (const std::string_view mode : {"dc,", "dp,"}) {
+    SCOPED_TRACE(mode);
+    EXPECT_GT(expect_as_recorded(mode, Item::Kind::real), 800);
+    EXPECT_GT(expect_as_recorded(mode, Item::Kind::real64), 800);
+  }
+}
+
+}  // namespace
+}  // namespace signal_file
