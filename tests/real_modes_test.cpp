@@ -47,7 +47,8 @@ constexpr Departure departures[]{
 };
 
 bool is_directed_rounding_of_least_double(const RecordedWrite& recorded) {
-  const bool fixed = recorded.format.find("f") != std::string::npos && recorded.format.find_first_of("eg") == std::string::npos;
+  const bool fixed =
+      recorded.format.find("f") != std::string::npos && recorded.format.find_first_of("eg") == std::string::npos;
   return fixed && recorded.line.find("d:0000000000000001=") != std::string::npos &&
          recorded.format.find("ru,") != std::string::npos;
 }
@@ -60,9 +61,11 @@ std::string expected_of(const RecordedWrite& recorded) {
     }
   }
   const testing::RecordedItem& item = recorded.items.front();
-  if (recorded.format == "(z16.0)" && item.kind == Item::Kind::real64 && std::bit_cast<std::uint64_t>(item.real64) != 0) {
+  if (recorded.format == "(z16.0)" && item.kind == Item::Kind::real64 &&
+      std::bit_cast<std::uint64_t>(item.real64) != 0) {
     std::array<char, 32> hex{};
-    std::snprintf(hex.data(), hex.size(), "%16llX\n", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(item.real64)));
+    std::snprintf(hex.data(), hex.size(), "%16llX\n",
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(item.real64)));
     return hex.data();
   }
   if (recorded.format.ends_with("f0.0)") && recorded.expected == "**\n") {

@@ -52,7 +52,6 @@ Rounding rounding_of(const DataEdit& edit, Real value) {
   return magnitude_rounding(edit.rounding, std::signbit(value));
 }
 
-
 // The short field is written straight from the rounded integer; anything else (F0.d, many
 // digits, huge magnitudes, a dropped leading zero, asterisks) takes the general way.
 constexpr std::int32_t max_short_fraction = 19;

@@ -36,11 +36,11 @@ struct FormatNode {
   NodeKind kind = NodeKind::format_end;
   DataDescriptor descriptor = DataDescriptor::i;
   RoundingMode rounding = RoundingMode::unspecified;  // of RN, RZ, RU, RD, RC and RP
-  std::int32_t repeat = 1;      // of a group, a data edit descriptor or a slash
-  std::int32_t characters = 0;  // of nX, TRn and TLn
-  std::int32_t tab_column = 0;  // of Tn
-  std::int32_t scale = 0;       // k of kP
-  std::int32_t width = 0;       // width, digits and exponent_digits as in DataEdit
+  std::int32_t repeat = 1;                            // of a group, a data edit descriptor or a slash
+  std::int32_t characters = 0;                        // of nX, TRn and TLn
+  std::int32_t tab_column = 0;                        // of Tn
+  std::int32_t scale = 0;                             // k of kP
+  std::int32_t width = 0;                             // width, digits and exponent_digits as in DataEdit
   std::int32_t digits = -1;
   std::int32_t exponent_digits = exponent_digits_not_given;
   std::int32_t column = 0;  // where the node begins in the format text, from 1; of a data

@@ -144,39 +144,65 @@ FieldKind kind_of(const Input& input) {
   return input.kind == Input::Kind::bad ? FieldKind::bad : FieldKind::number;
 }
 
-// The fields of one data edit read as reals: fields in the writer's shape by masks, any other
-// plain decimal number at once, any other by the full rules; B, O and Z as a real's bits. The
-// edit is set up once for all its fields.
+RealInput read_real_of_kind(std::string_view field, const RealInputEdit& edit, float /*kind*/) {
+  return read_real_field(field, edit);
+}
+RealInputOf<double> read_real_of_kind(std::string_view field, const RealInputEdit& edit, double /*kind*/) {
+  return read_real64_field(field, edit);
+}
+RealInput read_bits_of_kind(std::string_view field, const BitsInputEdit& edit, float /*kind*/) {
+  return read_bits_field(field, edit);
+}
+RealInputOf<double> read_bits_of_kind(std::string_view field, const BitsInputEdit& edit, double /*kind*/) {
+  return read_bits64_field(field, edit);
+}
+
+// The fields of one data edit read as reals of either kind: floats read to nearest in the
+// writer's shape by masks and any other plain decimal number at once, any other field by the
+// full rules in the edit's rounding and decimal modes; B, O and Z as a real's bits. The edit is
+// set up once for all its fields.
+template <typename Real>
 class RealFields {
  public:
   explicit RealFields(const DataEdit& edit)
-      : edit_{.width = edit.width, .digits = edit.digits, .scale = edit.scale, .blank_zero = edit.blank_zero},
+      : edit_{.width = edit.width,
+              .digits = edit.digits,
+              .scale = edit.scale,
+              .blank_zero = edit.blank_zero,
+              .rounding = edit.rounding,
+              .decimal_comma = edit.decimal_comma},
         bits_edit_{.descriptor = edit.descriptor, .width = edit.width, .blank_zero = edit.blank_zero},
         bits_(edits_bits(edit.descriptor)),
-        layout_(bits_ ? RightAlignedLayout{} : right_aligned_layout(edit)) {}
+        plain_(std::is_same_v<Real, float> && !bits_ && edit_.rounds_to_nearest()),
+        layout_(plain_ ? right_aligned_layout(edit) : RightAlignedLayout{}) {}
 
   // Whether read_in_shape may take any field.
   bool reads_shapes() const { return layout_.number_end != 0; }
   // Reads the count fields that follow each other from `field` into values, up to the first
-  // not in the writer's shape; how many it read.
-  std::int32_t read_in_shape(const char* field, std::int32_t count, float* values) const {
+  // not in the writer's shape; how many it read (none but for floats).
+  std::int32_t read_in_shape(const char* field, std::int32_t count, Real* values) const {
     std::int32_t read = 0;
-    for (; read < count; ++read, field += edit_.width) {
-      const std::optional<float> value = read_right_aligned_real_field(field, layout_);
-      if (!value) break;
-      values[read] = *value;
+    if constexpr (std::is_same_v<Real, float>) {
+      for (; read < count; ++read, field += edit_.width) {
+        const std::optional<float> value = read_right_aligned_real_field(field, layout_);
+        if (!value) break;
+        values[read] = *value;
+      }
     }
     return read;
   }
 
-  FieldKind read(std::string_view field, float& value) const {
-    if (!bits_) {
-      if (const std::optional<float> plain = read_plain_real_field(field, edit_)) {
-        value = *plain;
-        return FieldKind::number;
+  FieldKind read(std::string_view field, Real& value) const {
+    if constexpr (std::is_same_v<Real, float>) {
+      if (plain_) {
+        if (const std::optional<float> plain = read_plain_real_field(field, edit_)) {
+          value = *plain;
+          return FieldKind::number;
+        }
       }
     }
-    const RealInput input = bits_ ? read_bits_field(field, bits_edit_) : read_real_field(field, edit_);
+    const RealInputOf<Real> input =
+        bits_ ? read_bits_of_kind(field, bits_edit_, Real{}) : read_real_of_kind(field, edit_, Real{});
     value = input.value;
     return kind_of(input);
   }
@@ -185,6 +211,7 @@ class RealFields {
   RealInputEdit edit_;
   BitsInputEdit bits_edit_;
   bool bits_;
+  bool plain_;  // a plain decimal number may be read the fast way
   RightAlignedLayout layout_;
 };
 
@@ -233,7 +260,7 @@ FormatFault input_fault(const ParsedFormat& format, bool (*reads)(DataDescriptor
 template <typename Value>
 InputFault read_run(RecordCursor& cursor, const DataEdit& edit, std::int32_t count, std::span<Value> items,
                     std::size_t& next, AsteriskGaps* gaps) {
-  using Fields = std::conditional_t<std::is_same_v<Value, float>, RealFields, IntegerFields>;
+  using Fields = std::conditional_t<std::is_floating_point_v<Value>, RealFields<Value>, IntegerFields>;
   if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
   const Fields fields(edit);
   const std::int32_t width = edit.width;
@@ -250,12 +277,12 @@ InputFault read_run(RecordCursor& cursor, const DataEdit& edit, std::int32_t cou
     const FieldKind kind = fields.read(field, items[next]);
     if (kind == FieldKind::bad) return field_fault(Fault::not_a_number, next + 1, cursor, field);
     if (kind == FieldKind::asterisks) {
-      if constexpr (!std::is_same_v<Value, float>) {
+      if constexpr (!std::is_floating_point_v<Value>) {
         return field_fault(Fault::asterisks, next + 1, cursor, field);
       } else {
         if (gaps == nullptr) return field_fault(Fault::asterisks, next + 1, cursor, field);
         if (gaps->count++ == 0) gaps->first = next + 1;
-        items[next] = std::numeric_limits<float>::quiet_NaN();
+        items[next] = std::numeric_limits<Value>::quiet_NaN();
       }
     }
     ++next;
@@ -365,6 +392,11 @@ FormatFault integer_input_fault(const ParsedFormat& format) {
 }
 
 InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items, AsteriskGaps* gaps) {
+  return read_values(format, records, items, gaps);
+}
+
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<double> items,
+                      AsteriskGaps* gaps) {
   return read_values(format, records, items, gaps);
 }
 

@@ -59,6 +59,9 @@ struct AsteriskGaps {
 // With gaps, a field of asterisks is a NaN counted there instead of a fault.
 InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<float> items,
                       AsteriskGaps* gaps = nullptr);
+// The same for doubles, each read as GNU Fortran reads a real(8).
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<double> items,
+                      AsteriskGaps* gaps = nullptr);
 // The same for integers, under I fields and B, O and Z fields of their bits. Precondition:
 // integer_input_fault(format) finds none.
 InputFault read_integers(const ParsedFormat& format, RecordReader& records, std::span<std::int32_t> items);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <limits>
+#include <type_traits>
 
 namespace signal_file::detail {
 namespace {
@@ -15,14 +16,15 @@ constexpr int digit_value(char c) {
   return -1;
 }
 
-}  // namespace
-
-RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit) {
+template <typename Real>
+RealInputOf<Real> read_field(std::string_view present, const BitsInputEdit& edit) {
+  using Input = RealInputOf<Real>;
+  using Bits = std::conditional_t<std::is_same_v<Real, float>, std::uint32_t, std::uint64_t>;
   present = present.substr(0, static_cast<std::size_t>(edit.width));
   std::size_t at = present.find_first_not_of(' ');
   if (at == std::string_view::npos) return {};
-  if (present.find_first_not_of(" *") == std::string_view::npos) return {RealInput::Kind::asterisks};
-  constexpr RealInput bad{RealInput::Kind::bad};
+  if (present.find_first_not_of(" *") == std::string_view::npos) return {Input::Kind::asterisks};
+  constexpr Input bad{Input::Kind::bad};
 
   const int digit_bits = edit.descriptor == DataDescriptor::b ? 1 : edit.descriptor == DataDescriptor::o ? 3 : 4;
   const bool negative = present[at] == '-';
@@ -42,13 +44,23 @@ RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit) {
     }
     const int digit = digit_value(c);
     if (digit < 0 || digit >= (1 << digit_bits)) return bad;
+    // A digit that would push a bit past the top is refused before it is shifted in.
+    if ((number >> (std::numeric_limits<Bits>::digits - digit_bits)) != 0) return bad;
     number = number << digit_bits | static_cast<std::uint64_t>(digit);
-    if (number > std::numeric_limits<std::uint32_t>::max()) return bad;
     has_digits = true;
   }
   if (!has_digits) return bad;
-  const auto magnitude = static_cast<std::uint32_t>(number);
-  return {RealInput::Kind::number, std::bit_cast<float>(negative ? 0u - magnitude : magnitude)};
+  const auto magnitude = static_cast<Bits>(number);
+  return {Input::Kind::number, std::bit_cast<Real>(static_cast<Bits>(negative ? Bits{0} - magnitude : magnitude))};
+}
+
+}  // namespace
+
+RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit) {
+  return read_field<float>(present, edit);
+}
+RealInputOf<double> read_bits64_field(std::string_view present, const BitsInputEdit& edit) {
+  return read_field<double>(present, edit);
 }
 
 }  // namespace signal_file::detail

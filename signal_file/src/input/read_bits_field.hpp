@@ -1,6 +1,6 @@
 #pragma once
-// Input editing of one field under B, O or Z: the digits of a sample's 32 bits, as the writer
-// gives them, read as GNU Fortran reads them.
+// Input editing of one field under B, O or Z: the digits of a real's 32 or 64 bits, as the
+// writer gives them, read as GNU Fortran reads them.
 
 #include <cstdint>
 #include <string_view>
@@ -19,11 +19,12 @@ struct BitsInputEdit {
 
 // Reads the field whose characters present in the record are `present` (at most edit.width;
 // the rest are blanks): blanks, an optional sign, then binary, octal or hexadecimal digits
-// (either case) of an unsigned number of at most 32 bits, which are the bits of the value; a
-// minus sign takes the number's two's complement, as GNU Fortran does; a sign followed by
-// blanks alone is 0.
+// (either case) of an unsigned number of at most 32 bits (64 for a double), which are the bits
+// of the value; a minus sign takes the number's two's complement, as GNU Fortran does; a sign
+// followed by blanks alone is 0.
 //   "  3FC00000" -> 1.5    "" -> 0    "  -  " -> 0    "  -" -> bad    "1FFFFFFFF" -> bad (33 bits)
 //   "****" -> asterisks
 RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit);
+RealInputOf<double> read_bits64_field(std::string_view present, const BitsInputEdit& edit);
 
 }  // namespace signal_file::detail

@@ -13,9 +13,10 @@ namespace {
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Digits kept for the conversion. A float is settled by its first 112 significant digits and
-// whether any digit after them is not zero; a 1 in place of all later digits keeps that.
-constexpr std::size_t kept_digits = 120;
+// Digits kept for the conversion. A double is settled by its first 767 significant digits (a
+// float by 112) and whether any digit after them is not zero; a 1 in place of all later digits
+// keeps that.
+constexpr std::size_t kept_digits = 780;
 // Exponents are held within this bound; anything beyond gives an infinity or a zero anyway.
 constexpr std::int64_t exponent_bound = 1'000'000;
 
@@ -60,7 +61,8 @@ constexpr bool is_alphanumeric(char c) { return is_digit(c) || (upper(c) >= 'A' 
 // record, as GNU Fortran reads them), or "NaN(chars)" with alphanumeric characters only, which
 // say nothing of the value, and then blanks only, as the Fortran standard has it. Other text
 // after the word is not a number, where GNU Fortran passes it over. rest begins at the letter.
-bool read_special(std::string_view rest, bool blank_zero, bool negative, float& value) {
+template <typename Real>
+bool read_special(std::string_view rest, bool blank_zero, bool negative, Real& value) {
   const auto starts_with = [&rest](std::string_view word) {
     if (rest.size() < word.size()) return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
@@ -71,9 +73,9 @@ bool read_special(std::string_view rest, bool blank_zero, bool negative, float& 
   };
   if (starts_with("INF")) {
     starts_with("INITY");
-    value = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    value = negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
   } else if (starts_with("NAN")) {
-    value = std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0f : 1.0f);
+    value = std::copysign(std::numeric_limits<Real>::quiet_NaN(), negative ? Real{-1} : Real{1});
     if (!rest.empty() && rest.front() == '(') {
       std::size_t close = 1;
       while (close < rest.size() && is_alphanumeric(rest[close])) ++close;
@@ -85,34 +87,86 @@ bool read_special(std::string_view rest, bool blank_zero, bool negative, float& 
   return blank_zero ? rest.empty() : only_blanks(rest);
 }
 
-// The float nearest to 0.digits x 10^exponent, of the given sign; digits hold no leading zero.
-float nearest_float(std::string_view digits, std::int64_t exponent, bool negative) {
-  if (digits.empty()) return negative ? -0.0f : 0.0f;
+// How the magnitude of a number is rounded to a real: RZ toward zero, RU and RD by its sign, and
+// every other mode to nearest (RC and RP too, as GNU Fortran reads them).
+enum class InputRounding { nearest, toward_zero, away_from_zero };
+
+InputRounding input_rounding(RoundingMode mode, bool negative) {
+  switch (mode) {
+    case RoundingMode::toward_zero: return InputRounding::toward_zero;
+    case RoundingMode::up: return negative ? InputRounding::toward_zero : InputRounding::away_from_zero;
+    case RoundingMode::down: return negative ? InputRounding::away_from_zero : InputRounding::toward_zero;
+    default: return InputRounding::nearest;
+  }
+}
+
+// The sign of 0.digits x 10^exponent - magnitude, for a finite magnitude > 0, compared digit by
+// digit with its exact expansion (at most 767 significant digits).
+template <typename Real>
+int compare_with_exact(std::string_view digits, std::int64_t exponent, Real magnitude) {
+  std::array<char, 800> text;
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), static_cast<double>(magnitude),
+                                     std::chars_format::scientific, 766);
+  const std::string_view expansion(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
+  const std::size_t e_at = expansion.find('e');
+  std::int64_t exact_exponent = 0;
+  std::from_chars(expansion.data() + e_at + 1 + (expansion[e_at + 1] == '+'), expansion.data() + expansion.size(),
+                  exact_exponent);
+  // d.ddd...e+x is 0.dddd... x 10^(x + 1).
+  if (exponent != exact_exponent + 1) return exponent > exact_exponent + 1 ? 1 : -1;
+  // The digits without the point, the first of them nonzero; past them only zeros.
+  std::array<char, 800> exact{};
+  exact[0] = expansion[0];
+  const std::string_view fraction = expansion.substr(2, e_at - 2);
+  std::copy(fraction.begin(), fraction.end(), exact.begin() + 1);
+  const std::size_t exact_count = 1 + fraction.size();
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    const char e = i < exact_count ? exact[i] : '0';
+    if (digits[i] != e) return digits[i] > e ? 1 : -1;
+  }
+  const std::string_view rest(exact.data() + std::min(digits.size(), exact_count),
+                              exact_count - std::min(digits.size(), exact_count));
+  return rest.find_first_not_of('0') == std::string_view::npos ? 0 : -1;
+}
+
+// The real nearest to 0.digits x 10^exponent, of the given sign, or the one next to it that the
+// rounding asks for; digits hold no leading zero.
+template <typename Real>
+Real rounded_real(std::string_view digits, std::int64_t exponent, bool negative, RoundingMode mode) {
+  if (digits.empty()) return negative ? -Real{0} : Real{0};
   // "-0.DIGITSe-EXPONENT": the sign, the point and an exponent of at most 8 characters.
   std::array<char, kept_digits + 16> text{};
   char* p = text.data();
-  if (negative) *p++ = '-';
   *p++ = '.';
   p = std::copy(digits.begin(), digits.end(), p);
   *p++ = 'e';
   p = std::to_chars(p, text.data() + text.size(), exponent).ptr;
-  float value = 0.0f;
-  const auto [end, error] = std::from_chars(text.data(), p, value);
-  if (error == std::errc::result_out_of_range) {
-    // Below 1 in magnitude the number underflows, at or above 1 it overflows.
-    const float magnitude = exponent > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-    return negative ? -magnitude : magnitude;
+  Real magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data(), p, magnitude);
+  const bool out_of_range = error == std::errc::result_out_of_range;
+  // Below 1 in magnitude the number underflows, at or above 1 it overflows.
+  if (out_of_range) magnitude = exponent > 0 ? std::numeric_limits<Real>::infinity() : Real{0};
+  const InputRounding rounding = input_rounding(mode, negative);
+  if (rounding != InputRounding::nearest) {
+    const int against = std::isinf(magnitude) ? -1
+                        : magnitude == 0      ? 1
+                                              : compare_with_exact(digits, exponent, magnitude);
+    if (rounding == InputRounding::toward_zero && against < 0) {
+      magnitude = std::nextafter(magnitude, Real{0});
+    } else if (rounding == InputRounding::away_from_zero && against > 0) {
+      magnitude = std::nextafter(magnitude, std::numeric_limits<Real>::infinity());
+    }
   }
-  return value;
+  return negative ? -magnitude : magnitude;
 }
 
-}  // namespace
-
-RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
+template <typename Real>
+RealInputOf<Real> read_field(std::string_view present, const RealInputEdit& edit) {
+  using Input = RealInputOf<Real>;
   present = present.substr(0, static_cast<std::size_t>(edit.width));
   if (only_blanks(present)) return {};
-  if (present.find_first_not_of(" *") == std::string_view::npos) return {RealInput::Kind::asterisks};
-  constexpr RealInput bad{RealInput::Kind::bad};
+  if (present.find_first_not_of(" *") == std::string_view::npos) return {Input::Kind::asterisks};
+  constexpr Input bad{Input::Kind::bad};
 
   FieldCursor cursor(present, edit.blank_zero);
   bool negative = false;
@@ -123,19 +177,20 @@ RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
     if (only_blanks(cursor.rest())) return {};
   }
   if (cursor.peek() == 'I' || cursor.peek() == 'N') {
-    RealInput special;
+    Input special;
     if (!read_special(cursor.rest(), edit.blank_zero, negative, special.value)) return bad;
     return special;
   }
 
-  // The mantissa: its significant digits, and where the point falls among them.
+  // The mantissa: its significant digits, and where the point falls among them. Under DC a comma
+  // is a point, and so is a period, as GNU Fortran reads them.
   std::array<char, kept_digits> digits{};
   std::size_t digit_count = 0;
   bool dropped_nonzero = false;
   std::int64_t point_shift = 0;  // value = 0.digits x 10^point_shift before the exponent
   bool has_point = false;
   for (int c = cursor.peek(); c != FieldCursor::end; c = cursor.peek()) {
-    if (c == '.') {
+    if (c == '.' || (c == ',' && edit.decimal_comma)) {
       if (has_point) return bad;
       has_point = true;
     } else if (is_digit(c)) {
@@ -188,7 +243,16 @@ RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
   std::int64_t shift = point_shift + exponent;
   if (!has_point) shift -= edit.digits;
   if (!has_exponent) shift -= edit.scale;
-  return {RealInput::Kind::number, nearest_float({digits.data(), digit_count}, shift, negative)};
+  return {Input::Kind::number, rounded_real<Real>({digits.data(), digit_count}, shift, negative, edit.rounding)};
+}
+
+}  // namespace
+
+RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
+  return read_field<float>(present, edit);
+}
+RealInputOf<double> read_real64_field(std::string_view present, const RealInputEdit& edit) {
+  return read_field<double>(present, edit);
 }
 
 }  // namespace signal_file::detail
