@@ -16,6 +16,7 @@
 
 #include "format_parse.hpp"
 #include "formatted_read.hpp"
+#include "list_value.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -87,6 +88,44 @@ TEST(RealModesRead, EveryFormattedReadOfEitherKindGivesTheBitsGfortranReads) {
     }
   }
   EXPECT_GT(compared, 8000);
+}
+
+template <typename Real>
+std::pair<Refusal, std::uint64_t> list_read(const std::string& record, bool decimal_comma) {
+  if constexpr (std::is_same_v<Real, float>) {
+    const ListValue<float> read = parse_list_real(record, decimal_comma);
+    return {read.refusal, std::bit_cast<std::uint32_t>(read.value)};
+  } else {
+    const ListValue<double> read = parse_list_real64(record, decimal_comma);
+    return {read.refusal, std::bit_cast<std::uint64_t>(read.value)};
+  }
+}
+
+// The first value of a list-directed record, with and without the decimal comma, as GNU Fortran
+// reads it; where the console's rules refuse a value that the runtime takes (a null value, an
+// infinity, a NaN, a number beyond the range), they refuse it for either kind of real. Under the
+// decimal point a semicolon ends no value here, as the standard has it: GNU Fortran reads "1;"
+// as 1.
+TEST(RealModesRead, ListDirectedValuesOfEitherKindReadAsGfortranReadsThemUnderEitherDecimalSymbol) {
+  int compared = 0;
+  for (const RecordedRead& read : recorded_reads()) {
+    if (!read.format.starts_with("*")) continue;
+    const bool decimal_comma = read.format == "*C";
+    if (!decimal_comma && read.record.find(';') != std::string::npos) continue;
+    const auto [refusal, bits] =
+        read.kind == 4 ? list_read<float>(read.record, decimal_comma) : list_read<double>(read.record, decimal_comma);
+    if (refusal == Refusal::no_value || refusal == Refusal::not_finite || refusal == Refusal::beyond_real_range) {
+      continue;
+    }
+    ++compared;
+    if (read.status == 0) {
+      EXPECT_EQ(refusal, Refusal::none) << read.line;
+      EXPECT_EQ(bits, read.bits) << read.line;
+    } else {
+      EXPECT_NE(refusal, Refusal::none) << read.line;
+    }
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace

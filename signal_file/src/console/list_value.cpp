@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace signal_file::detail {
 namespace {
@@ -28,8 +29,8 @@ struct ListItem {
 };
 
 // The constant of the first value of the line, its repeat count checked and taken off.
-ListItem first_item(std::string_view line, Refusal malformed) {
-  std::string_view token = first_value_text(line);
+ListItem first_item(std::string_view line, Refusal malformed, bool decimal_comma = false) {
+  std::string_view token = first_value_text(line, decimal_comma);
   if (token.empty()) return {{}, Refusal::no_value};
   if (token.size() > max_number_length) return {{}, Refusal::too_long};
   const std::size_t star = token.find('*');
@@ -57,23 +58,27 @@ bool spells_non_finite(std::string_view constant) {
          (constant.size() == 3 || (constant[3] == '(' && constant.back() == ')'));
 }
 
-// A real constant outside the float range: an overflow is refused, an underflow is a zero.
-ListValue<float> out_of_float_range(std::string_view normal, bool negative, bool negative_exponent) {
-  double wide = 0.0;
+// A real constant outside the range of Real: an overflow is refused, an underflow is a zero.
+template <typename Real>
+ListValue<Real> out_of_range(std::string_view normal, bool negative, bool negative_exponent) {
+  // Wider than Real: double for a float, the x87 extended type for a double.
+  using Wide = std::conditional_t<std::is_same_v<Real, float>, double, long double>;
+  Wide wide = 0;
   const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), wide);
-  // Beyond the double range too, the exponent outweighs the at most 100 digits of the mantissa.
-  const bool overflow = error == std::errc{} ? std::fabs(wide) >= 1.0 : !negative_exponent;
-  if (overflow) return {0.0f, Refusal::beyond_real_range};
-  return {negative ? -0.0f : 0.0f};
+  // Beyond the wide range too, the exponent outweighs the at most 100 digits of the mantissa.
+  const bool overflow = error == std::errc{} ? std::fabs(wide) >= 1 : !negative_exponent;
+  if (overflow) return {Real{0}, Refusal::beyond_real_range};
+  return {negative ? -Real{0} : Real{0}};
 }
 
-ListValue<float> real_constant(std::string_view constant) {
+template <typename Real>
+ListValue<Real> real_constant(std::string_view constant, bool decimal_comma) {
   const std::string_view typed = constant;
   const bool negative = constant.starts_with('-');
   if (!constant.empty() && is_sign(constant.front())) constant.remove_prefix(1);
   const std::string_view whole = take_digits(constant);
   std::string_view fraction;
-  const bool point = constant.starts_with('.');
+  const bool point = constant.starts_with('.') || (decimal_comma && constant.starts_with(','));
   if (point) {
     constant.remove_prefix(1);
     fraction = take_digits(constant);
@@ -92,7 +97,7 @@ ListValue<float> real_constant(std::string_view constant) {
     well_formed = well_formed && !exponent.empty();
   }
   if (!well_formed || !constant.empty()) {
-    return {0.0f, spells_non_finite(typed) ? Refusal::not_finite : Refusal::not_number};
+    return {Real{0}, spells_non_finite(typed) ? Refusal::not_finite : Refusal::not_number};
   }
 
   // The constant in the notation from_chars reads, which rounds correctly.
@@ -108,18 +113,18 @@ ListValue<float> real_constant(std::string_view constant) {
     out = std::copy(exponent.begin(), exponent.end(), out);
   }
   const std::string_view normal_text(normal.data(), static_cast<std::size_t>(out - normal.data()));
-  float value = 0.0f;
+  Real value = 0;
   const auto [end, error] = std::from_chars(normal_text.data(), normal_text.data() + normal_text.size(), value);
-  if (error == std::errc::result_out_of_range) return out_of_float_range(normal_text, negative, negative_exponent);
-  if (error != std::errc{}) return {0.0f, Refusal::not_number};
+  if (error == std::errc::result_out_of_range) return out_of_range<Real>(normal_text, negative, negative_exponent);
+  if (error != std::errc{}) return {Real{0}, Refusal::not_number};
   return {value};
 }
 
 }  // namespace
 
-std::string_view first_value_text(std::string_view line) {
+std::string_view first_value_text(std::string_view line, bool decimal_comma) {
   line.remove_prefix(std::min(line.find_first_not_of(" \t\r"), line.size()));
-  return line.substr(0, line.find_first_of(" \t\r,/"));
+  return line.substr(0, line.find_first_of(decimal_comma ? " \t\r;/" : " \t\r,/"));
 }
 
 ListValue<std::int32_t> parse_list_integer(std::string_view line) {
@@ -137,10 +142,23 @@ ListValue<std::int32_t> parse_list_integer(std::string_view line) {
   return {value};
 }
 
-ListValue<float> parse_list_real(std::string_view line) {
-  const ListItem item = first_item(line, Refusal::not_number);
-  if (item.refusal != Refusal::none) return {0.0f, item.refusal};
-  return real_constant(item.constant);
+namespace {
+
+template <typename Real>
+ListValue<Real> parse_real(std::string_view line, bool decimal_comma) {
+  const ListItem item = first_item(line, Refusal::not_number, decimal_comma);
+  if (item.refusal != Refusal::none) return {Real{0}, item.refusal};
+  return real_constant<Real>(item.constant, decimal_comma);
+}
+
+}  // namespace
+
+ListValue<float> parse_list_real(std::string_view line) { return parse_real<float>(line, false); }
+ListValue<float> parse_list_real(std::string_view line, bool decimal_comma) {
+  return parse_real<float>(line, decimal_comma);
+}
+ListValue<double> parse_list_real64(std::string_view line, bool decimal_comma) {
+  return parse_real<double>(line, decimal_comma);
 }
 
 }  // namespace signal_file::detail

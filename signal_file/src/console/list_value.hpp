@@ -1,7 +1,9 @@
 #pragma once
 // The first value of a line of list-directed input: an integer or a real constant, alone or
 // repeated as r*c, ended by a blank, tab, comma, slash or the line end. The rest of the line is
-// not looked at. A reply the rules cannot take comes back with the reason it was refused.
+// not looked at. A reply the rules cannot take comes back with the reason it was refused. Under
+// the decimal comma (DC) a comma is the decimal symbol of a real, a period too as GNU Fortran
+// reads it, and a semicolon ends a value in place of the comma.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +37,12 @@ constexpr bool is_blank_line(std::string_view line) {
 }
 
 // The first value of the line as typed, its repeat count included, without the blanks before it
-// and the separator that ends it; empty for a null value.
-std::string_view first_value_text(std::string_view line);
+// and the separator that ends it (a semicolon in place of the comma under DC); empty for a null value.
+std::string_view first_value_text(std::string_view line, bool decimal_comma = false);
 
 ListValue<std::int32_t> parse_list_integer(std::string_view line);
 ListValue<float> parse_list_real(std::string_view line);
+ListValue<float> parse_list_real(std::string_view line, bool decimal_comma);
+ListValue<double> parse_list_real64(std::string_view line, bool decimal_comma);
 
 }  // namespace signal_file::detail
