@@ -44,6 +44,10 @@ constexpr Departure departures[]{
     {"(en25.16)", "d:7e37e43c8800759c=1e+300", "   1.0000000000000001+300\n"},
     {"(en25.16)", "d:000012688b70e62b=1e-310", "  99.9999999999996945-312\n"},
     {"(en0.0)", "d:54b249ad2594c37d=1e+100", "10.00000000000000016E+99\n"},
+    // 1e-20 is 1.00000000000000007...E-20, 10.00000000000000E-21 under EN0.14, whose exponent
+    // needs two digits: an asterisk for the sign and each of the 16 digits.
+    {"(en0.14e1)", "d:3bc79ca10c924223=1e-20", "****************\n"},
+    {"(en0.14e1)", "d:bbc79ca10c924223=-1e-20", "*****************\n"},
 };
 
 bool is_directed_rounding_of_least_double(const RecordedWrite& recorded) {

@@ -114,8 +114,9 @@ EditedField write_real_field(std::span<char> out, std::int32_t width, const Real
 }
 
 EditedField write_minimal_field_asterisks(std::span<char> out, const RealField& field) {
-  const FieldLength whole = field_length(0, field);
-  return write_asterisks(out, static_cast<std::int32_t>(whole.length - 1 - exponent_length(field.exponent)));
+  const std::int64_t sign_and_digits = (field.sign != '\0') + field.integer_length + field.fraction_length;
+  const bool leading_zero = field.integer_length == 0 && sign_and_digits < field.optional_zero_within;
+  return write_asterisks(out, static_cast<std::int32_t>(sign_and_digits + leading_zero));
 }
 
 }  // namespace signal_file::detail

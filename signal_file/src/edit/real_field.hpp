@@ -73,7 +73,8 @@ inline char sign_of(Real value, bool plus_sign) {
 EditedField write_real_field(std::span<char> out, std::int32_t width, const RealField& field);
 
 // For a field of width 0 whose exponent has more digits than its Ee allows: an asterisk for
-// each character of the field but its point and exponent, as GNU Fortran writes it. Its length
+// each sign and digit character of the field, as GNU Fortran writes it: the optional 0 before
+// the point among them only where they are no more than optional_zero_within with it. Its length
 // is 0 when out is too short.
 EditedField write_minimal_field_asterisks(std::span<char> out, const RealField& field);
 

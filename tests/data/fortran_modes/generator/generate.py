@@ -91,6 +91,9 @@ MODE_FORMATS = [
     'd15.6', 'es12.4', 'es0.1', 'en12.3', 'en0.2', 'g15.6', 'g10.2', 'g0', 'g0.3', 'g25.17', 'e23.15',
     '2p,e15.6', '-2p,f12.6', '1p,g12.3', 'z0', 'f8.3,f8.3',
 ]
+ASTERISK_FORMATS = ['e0.11e1', 'e0.14e1', 'e0.15e1', 'e0.23e1', 'e0.24e1', 'g0.15e1', 'g0.24e1', 'es0.14e1',
+                    'en0.14e1']
+
 # Values that round differently under each mode: ties, values just above and below them, both signs.
 MODE_VALUES = [
     0.0, -0.0, 0.125, -0.125, 0.375, -0.375, 2.5, -2.5, 1.25, -1.25, 0.0625, 1 / 3, -1 / 3, 2 / 3,
@@ -125,6 +128,14 @@ def output_cases():
             for f in MODE_FORMATS:
                 for b in mode_bits(kind):
                     cases.append((kind, b, '(' + mode + ',' + f + ')'))
+    # Zero widths whose exponent outgrows its Ee: the asterisks count the optional 0 only up to the
+    # runtime's buffer.
+    for kind in (4, 8):
+        for f in ASTERISK_FORMATS:
+            for v in (1e-20, -1e-20, 1.5e25, -1.5e25, 1e-300, -1e-300):
+                if kind == 4 and abs(v) < 1e-40:
+                    continue
+                cases.append((kind, bits4(v) if kind == 4 else bits8(v), '(' + f + ')'))
     # Modes in force across a group and reversion, and changed within one record.
     for kind in (4, 8):
         for f in ['(ru,f6.2,rd,f6.2,rn,f6.2)', '(dc,f6.2,dp,f6.2)', '(rz,(f6.2))', '(dc,e12.3,rc,g12.3)']:
