@@ -157,8 +157,8 @@ std::string hex_of(const Case& c) {
 // What the runtime wrote for each case, "" for one it refused.
 std::vector<std::string> runtime_writes(const std::vector<Case>& cases, const std::filesystem::path& dir) {
   const std::string program = (dir / "write_cases").string();
-  const std::string build = std::string(gfortran) + " -O0 -o " + program + " " + std::string(generator) +
-                            "write_cases.f90";
+  const std::string build =
+      std::string(gfortran) + " -O0 -o " + program + " " + std::string(generator) + "write_cases.f90";
   EXPECT_EQ(std::system(build.c_str()), 0);
   std::ofstream input(dir / "cases.txt");
   for (const Case& c : cases) input << c.kind << ' ' << hex_of(c) << ' ' << c.format << '\n';
@@ -184,7 +184,9 @@ std::vector<std::string> engine_writes(const std::vector<Case>& cases, const std
   const std::string path = (dir / "engine.dat").string();
   open_output_file(path);
   for (const Case& c : cases) {
-    const Item item = c.kind == 4 ? Item(static_cast<float>(real_of(c))) : Item(real_of(c));
+    // From the bits, so that a signalling NaN stays one.
+    const Item item = c.kind == 4 ? Item(std::bit_cast<float>(static_cast<std::uint32_t>(c.bits)))
+                                  : Item(std::bit_cast<double>(c.bits));
     formatted_write(Channel::signal_file, c.format, {item});
     formatted_write(Channel::signal_file, "(a)", {separator});
   }
@@ -218,11 +220,12 @@ std::vector<std::pair<int, std::uint64_t>> runtime_reads(const std::vector<Case>
                                                          const std::vector<std::string>& records,
                                                          const std::filesystem::path& dir) {
   const std::string program = (dir / "read_cases").string();
-  const std::string build = std::string(gfortran) + " -O0 -o " + program + " " + std::string(generator) +
-                            "read_cases.f90";
+  const std::string build =
+      std::string(gfortran) + " -O0 -o " + program + " " + std::string(generator) + "read_cases.f90";
   EXPECT_EQ(std::system(build.c_str()), 0);
   std::ofstream input(dir / "reads.txt");
-  for (std::size_t i = 0; i < cases.size(); ++i) input << cases[i].kind << ' ' << cases[i].format << '\n' << records[i] << "|\n";
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    input << cases[i].kind << ' ' << cases[i].format << '\n' << records[i] << "|\n";
   input.close();
   std::istringstream output(run(program + " < " + (dir / "reads.txt").string()));
   std::vector<std::pair<int, std::uint64_t>> reads;
@@ -313,9 +316,9 @@ TEST(GfortranDifferential, TheRuntimesRecordsReadBackAsTheRuntimeReadsThem) {
     if (engine == runtime[i]) {
       ++agreeing;
     } else if (++failures <= 40) {
-      ADD_FAILURE() << readable[i].kind << " " << readable[i].format << " \"" << records[i] << "\"\n runtime: "
-                    << runtime[i].first << " " << std::hex << runtime[i].second << "\n engine:  " << std::dec
-                    << engine.first << " " << std::hex << engine.second;
+      ADD_FAILURE() << readable[i].kind << " " << readable[i].format << " \"" << records[i]
+                    << "\"\n runtime: " << runtime[i].first << " " << std::hex << runtime[i].second
+                    << "\n engine:  " << std::dec << engine.first << " " << std::hex << engine.second;
     }
   }
   EXPECT_EQ(failures, 0);
