@@ -202,3 +202,56 @@ TEST(DecimalEstimates, DecimalLengthAtEveryPowerOfTen) {
 
 }  // namespace
 }  // namespace signal_file::detail
+
+namespace signal_file::detail {
+namespace {
+
+// The digits of n as normalized() gives them, n being the value rounded at 10^-places.
+std::string normalized_integer(std::uint64_t n, int places) {
+  if (n == 0) return "0";
+  std::string digits = std::to_string(n);
+  const int exponent = static_cast<int>(digits.size()) - places;
+  while (digits.back() == '0') digits.pop_back();
+  return digits + "e" + std::to_string(exponent);
+}
+
+// A double's fast conversions give the general one's digits wherever they apply: random bits,
+// random magnitudes of few digits, and exact ties at each place.
+TEST(DecimalDigits, DoublesFastAndGeneralAgree) {
+  std::mt19937_64 random(1074);
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) values.push_back(std::bit_cast<double>(random()));
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(static_cast<double>(random() % 1000000) * std::pow(10.0, static_cast<int>(random() % 40) - 20));
+    values.push_back(static_cast<double>(2 * (random() % 100000) + 1) / static_cast<double>(1u << (random() % 20)));
+  }
+  int fast = 0;
+  for (const double value : values) {
+    if (!std::isfinite(value)) continue;
+    for (int places = 0; places <= 22; places += 1 + static_cast<int>(random() % 4)) {
+      std::uint64_t n = 0;
+      DecimalDigits general;
+      if (!fixed_integer_fast(value, places, n)) continue;
+      ++fast;
+      fixed_digits_general(value, places, general);
+      ASSERT_EQ(normalized_integer(n, places), normalized(general)) << value << " places " << places;
+    }
+    for (int significant = 1; significant <= 18; significant += 1 + static_cast<int>(random() % 3)) {
+      std::uint64_t n = 0;
+      std::int32_t exponent = 0;
+      DecimalDigits general;
+      if (!scientific_integer_fast(value, significant, n, exponent)) continue;
+      ++fast;
+      scientific_digits_general(value, significant, general);
+      ASSERT_EQ(normalized_integer(n, significant - exponent), normalized(general))
+          << value << " significant " << significant;
+      if (n != 0) {
+        ASSERT_EQ(std::to_string(n).size(), static_cast<std::size_t>(significant)) << value;
+      }
+    }
+  }
+  EXPECT_GT(fast, 200000);
+}
+
+}  // namespace
+}  // namespace signal_file::detail

@@ -78,6 +78,11 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool scientific_integer_fast(float value, std::
   return true;
 }
 
+// The same for a double, where |value| 10^p, p the power of ten that fraction_digits or the
+// digits asked for give, has 0 <= p <= 22; false elsewhere.
+bool fixed_integer_fast(double value, std::int32_t fraction_digits, std::uint64_t& n);
+bool scientific_integer_fast(double value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
+
 // |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative). Only
 // the general conversion rounds otherwise than to nearest with ties to even, and only it takes
 // doubles.

@@ -94,23 +94,21 @@ EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32
 template <typename Real>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, Real value,
                                                       std::int32_t trailing_blanks = 0) {
-  if constexpr (std::is_same_v<Real, float>) {
-    std::uint64_t n = 0;
-    if (rounds_to_nearest_even(edit.rounding)) {
-      if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
-          fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
-        return write_minimal_fixed(out, n, edit.digits, sign_of(value, edit.plus_sign), decimal_symbol(edit));
-      }
-      if (edit.width > 0 && edit.digits <= max_short_fraction &&
-          fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
-        const ShortRealField field{.sign = sign_of(value, edit.plus_sign),
-                                   .digits = n,
-                                   .fraction_length = edit.digits,
-                                   .trailing_blanks = trailing_blanks,
-                                   .point = decimal_symbol(edit)};
-        if (write_short_real_field(out, edit.width, field)) return {static_cast<std::size_t>(edit.width)};
-        if (short_field_too_long(edit.width, field)) return write_asterisks(out, edit.width);
-      }
+  std::uint64_t n = 0;
+  if (rounds_to_nearest_even(edit.rounding)) {
+    if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
+        fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
+      return write_minimal_fixed(out, n, edit.digits, sign_of(value, edit.plus_sign), decimal_symbol(edit));
+    }
+    if (edit.width > 0 && edit.digits <= max_short_fraction &&
+        fixed_integer_fast(value, capped_places(std::int64_t{edit.digits} + edit.scale), n)) {
+      const ShortRealField field{.sign = sign_of(value, edit.plus_sign),
+                                 .digits = n,
+                                 .fraction_length = edit.digits,
+                                 .trailing_blanks = trailing_blanks,
+                                 .point = decimal_symbol(edit)};
+      if (write_short_real_field(out, edit.width, field)) return {static_cast<std::size_t>(edit.width)};
+      if (short_field_too_long(edit.width, field)) return write_asterisks(out, edit.width);
     }
   }
   return edit_real_f_general(out, edit, value, trailing_blanks, rounding_of(edit, value));
@@ -171,22 +169,20 @@ SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, co
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
   const std::int32_t significant = capped_places(digits_in_all);
   const std::int64_t fraction_length = k > 0 ? std::int64_t{edit.digits} - k + 1 : edit.digits;
-  if constexpr (std::is_same_v<Real, float>) {
-    std::uint64_t n = 0;
-    std::int32_t exponent = 0;
-    Exponent part;
-    if (rounds_to_nearest_even(edit.rounding) && edit.width > 0 && fraction_length <= max_short_fraction &&
-        scientific_integer_fast(value, significant, n, exponent) &&
-        exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, false, part) &&
-        write_short_real_field(out, edit.width,
-                               {.sign = sign_of(value, edit.plus_sign),
-                                .digits = n,
-                                .fraction_length = static_cast<std::int32_t>(fraction_length),
-                                .integer_length = std::max(k, 1),
-                                .exponent = part,
-                                .point = decimal_symbol(edit)})) {
-      return {static_cast<std::size_t>(edit.width)};
-    }
+  std::uint64_t n = 0;
+  std::int32_t exponent = 0;
+  Exponent part;
+  if (rounds_to_nearest_even(edit.rounding) && edit.width > 0 && fraction_length <= max_short_fraction &&
+      scientific_integer_fast(value, significant, n, exponent) &&
+      exponent_part(letter, n == 0 ? 0 : exponent - k, edit.exponent_digits, false, part) &&
+      write_short_real_field(out, edit.width,
+                             {.sign = sign_of(value, edit.plus_sign),
+                              .digits = n,
+                              .fraction_length = static_cast<std::int32_t>(fraction_length),
+                              .integer_length = std::max(k, 1),
+                              .exponent = part,
+                              .point = decimal_symbol(edit)})) {
+    return {static_cast<std::size_t>(edit.width)};
   }
   return edit_real_e_general(out, edit, value, letter, significant, fraction_length);
 }
