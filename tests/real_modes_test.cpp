@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -150,6 +152,38 @@ TEST(RealModes, TheDecimalCommaWritesAsGfortranWritesIt) {
     SCOPED_TRACE(mode);
     EXPECT_GT(expect_as_recorded(mode, Item::Kind::real), 800);
     EXPECT_GT(expect_as_recorded(mode, Item::Kind::real64), 800);
+  }
+}
+
+// A run of doubles writes what the same doubles write as items, one by one: in records of many
+// fields, in repeated cycles and across a slash, under packed-free edits of every kind.
+TEST(RealModes, ARunOfDoublesWritesWhatTheSameItemsWrite) {
+  std::mt19937_64 random(8);
+  std::vector<double> doubles;
+  for (int i = 0; i < 3000; ++i) {
+    const int magnitude = static_cast<int>(random() % 16) - 8;
+    doubles.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
+                      std::pow(10.0, magnitude) / 7.0);
+  }
+  doubles[5] = std::numeric_limits<double>::infinity();
+  doubles[6] = std::numeric_limits<double>::quiet_NaN();
+  doubles[7] = 1e300;
+  const std::vector<Item> items(doubles.begin(), doubles.end());
+  const test_files::ScratchDirectory scratch("double_runs");
+  for (const std::string_view format :
+       {"(8f12.6)", "(5e23.15)", "(3g25.17)", "(dc,ru,4f15.6)", "(4es12.4,/)", "(1p,6d20.11)", "(2(f9.3,en14.4))",
+        "(8f0.3)", "(z17,b70)"}) {
+    SCOPED_TRACE(format);
+    const std::string as_run = (scratch.path() / "run.dat").string();
+    open_output_file(as_run);
+    formatted_write(Channel::signal_file, format, std::span<const double>(doubles));
+    close_output_file();
+    const std::string as_items = (scratch.path() / "items.dat").string();
+    open_output_file(as_items);
+    formatted_write(Channel::signal_file, format, std::span<const Item>(items));
+    close_output_file();
+    EXPECT_EQ(test_files::file_contents(as_run), test_files::file_contents(as_items));
+    EXPECT_GT(test_files::file_contents(as_run).size(), 3000u);
   }
 }
 

@@ -33,6 +33,8 @@ void formatted_write(Channel channel, std::string_view format, std::initializer_
 void formatted_write(Channel channel, std::string_view format, std::span<const Item> items);
 // The samples of a signal as the real items of one transfer.
 void formatted_write(Channel channel, std::string_view format, std::span<const float> reals);
+// Doubles as the real(8) items of one transfer.
+void formatted_write(Channel channel, std::string_view format, std::span<const double> reals);
 
 // A transfer that would pass max_transfer_bytes or max_transfer_edits (limits.hpp) is refused
 // before it writes anything.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "compiler_attributes.hpp"
@@ -401,10 +402,10 @@ struct RecordShape {
 
 // Edits the fields: each by write_packed where it takes the value, else by edit_one, or as NaN
 // or Inf.
-template <typename WritePacked, typename EditOne>
+template <typename Real, typename WritePacked, typename EditOne>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedRun edit_fields(std::span<char> out, const DataEdit& edit,
-                                                       std::span<const float> values, RecordShape shape,
-                                                       WritePacked write_packed, EditOne edit_one) {
+                                                    std::span<const Real> values, RecordShape shape,
+                                                    WritePacked write_packed, EditOne edit_one) {
   const auto width = static_cast<std::size_t>(edit.width);
   // Tallied in locals: the characters stored could alias the result's members, which would
   // then go through memory for every field.
@@ -415,7 +416,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline EditedRun edit_fields(std::span<char> out, cons
     const std::size_t end = std::min(first + shape.per_record, values.size());
     std::size_t at = record;
     for (std::size_t i = first; i < end; ++i, at += width) {
-      const float value = values[i];
+      const Real value = values[i];
       if (write_packed(out.data() + at, value)) continue;
       const std::span<char> field = out.subspan(at, width);
       const EditedField edited = std::isfinite(value) ? edit_one(field, value) : edit_nonfinite(field, edit, value);
@@ -435,7 +436,24 @@ SIGNAL_FILE_NOINLINE EditedRun edit_fields_apart(std::span<char> out, const Data
   return edit_fields(out, edit, values, shape, write_packed, edit_one);
 }
 
-bool nothing_packed(char* /*out*/, float /*value*/) { return false; }
+template <typename Real>
+bool nothing_packed(char* /*out*/, Real /*value*/) {
+  return false;
+}
+
+// Where the fields of a run go in out, or nothing where out cannot hold them.
+std::optional<RecordShape> run_shape(std::span<char> out, const DataEdit& edit, std::size_t values,
+                                     std::size_t per_record, std::size_t stride) {
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (edit.width <= 0 || (per_record == 0 && values != 0)) return std::nullopt;
+  if (values == 0) return RecordShape{1, 0};
+  // Widths and counts are far below 2^31, so the products cannot overflow.
+  const std::size_t records = (values + per_record - 1) / per_record;
+  const std::size_t last_fields = values - (records - 1) * per_record;
+  const bool records_apart = records == 1 || stride >= width * per_record;
+  if (!records_apart || out.size() < (records - 1) * stride + width * last_fields) return std::nullopt;
+  return RecordShape{per_record, stride};
+}
 
 }  // namespace
 
@@ -536,15 +554,10 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
   // A copy the fields cannot overwrite, so that what depends on the edit alone is worked out
   // once for the run rather than again after every character stored.
   const DataEdit edit = edit_;
-  const auto width = static_cast<std::size_t>(edit.width);
-  if (edit.width <= 0 || (per_record == 0 && !values.empty())) return {.whole = false};
+  const std::optional<RecordShape> fitting = run_shape(out, edit, values.size(), per_record, stride);
+  if (!fitting) return {.whole = false};
   if (values.empty()) return {};
-  // Widths and counts are far below 2^31, so the products cannot overflow.
-  const std::size_t records = (values.size() + per_record - 1) / per_record;
-  const std::size_t last_fields = values.size() - (records - 1) * per_record;
-  const bool records_apart = records == 1 || stride >= width * per_record;
-  if (!records_apart || out.size() < (records - 1) * stride + width * last_fields) return {.whole = false};
-  const RecordShape shape{per_record, stride};
+  const RecordShape shape = *fitting;
   switch (packing_) {
     case Packing::fixed: {
       // Copied, as the fields' characters could alias the members.
@@ -648,7 +661,22 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
     case Packing::none: break;
   }
   return with_editor_of<float>(
-      edit, [&](auto edit_one) { return edit_fields(out, edit, values, shape, nothing_packed, edit_one); });
+      edit, [&](auto edit_one) { return edit_fields(out, edit, values, shape, nothing_packed<float>, edit_one); });
+}
+
+EditedRun RealRunEditor::edit(std::span<char> out, std::span<const double> values) const {
+  return edit_records(out, values, values.size(), 0);
+}
+
+// Doubles have no packed layouts: each field goes to its editor, the editor chosen once.
+EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const double> values, std::size_t per_record,
+                                      std::size_t stride) const {
+  const DataEdit edit = edit_;
+  const std::optional<RecordShape> shape = run_shape(out, edit, values.size(), per_record, stride);
+  if (!shape) return {.whole = false};
+  if (values.empty()) return {};
+  return with_editor_of<double>(
+      edit, [&](auto edit_one) { return edit_fields(out, edit, values, *shape, nothing_packed<double>, edit_one); });
 }
 
 }  // namespace signal_file::detail

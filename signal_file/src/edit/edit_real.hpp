@@ -64,6 +64,10 @@ class RealRunEditor {
   // fields are counted over all of them.
   EditedRun edit_records(std::span<char> out, std::span<const float> values, std::size_t per_record,
                          std::size_t stride) const;
+  // The same for doubles, each field as edit_real writes it.
+  EditedRun edit(std::span<char> out, std::span<const double> values) const;
+  EditedRun edit_records(std::span<char> out, std::span<const double> values, std::size_t per_record,
+                         std::size_t stride) const;
   // Under F0.d: writes the fields one after another into out, as edit_real writes each, and sets
   // length to the characters they take; whole is false, and length where the fields stopped,
   // where out cannot hold them.

@@ -141,6 +141,10 @@ void formatted_write(Channel channel, std::string_view format, std::span<const f
   detail::write_reals(channel, format, reals);
 }
 
+void formatted_write(Channel channel, std::string_view format, std::span<const double> reals) {
+  transfer(format, detail::TransferItems(reals), output_channel(channel));
+}
+
 detail::AsteriskItems detail::write_reals(Channel channel, std::string_view format, std::span<const float> reals) {
   return transfer(format, TransferItems(reals), output_channel(channel));
 }

@@ -49,12 +49,13 @@ concept TransferSink = requires(Sink& sink, const FormatStep& step, const Transf
   sink.meet_fault(fault);
 };
 
-// A run of reals under a real edit of fixed width, or of known reals under F0.d, the body of
+// A run of reals under a real edit of fixed width, or of known floats under F0.d, the body of
 // every signal: a sink can set the edit up once for all its fields. B, O and Z fields of reals
 // and the other zero widths are edited one by one.
 inline bool is_real_run(const FormatStep& step, const TransferItems& items) {
-  const bool minimal_fixed = step.edit.width == 0 && step.edit.descriptor == DataDescriptor::f && items.values_known();
-  return items.holds_only_reals() && suits(step.edit.descriptor, Item::Kind::real) &&
+  const bool minimal_fixed = step.edit.width == 0 && step.edit.descriptor == DataDescriptor::f &&
+                             items.values_known() && items.holds_only_reals();
+  return (items.holds_only_reals() || items.holds_only_doubles()) && suits(step.edit.descriptor, Item::Kind::real) &&
          !edits_bits(step.edit.descriptor) && (step.edit.width > 0 || minimal_fixed);
 }
 

@@ -67,9 +67,13 @@ Flow WritingSink::edit_reals(const FormatStep& step, const TransferItems& items,
     return Flow::go_on;
   }
   if (!record_.extent.fits(width * count)) report_outgrown_record();
-  if (items.reals().size() < end) report_failed_check("a run of reals not yet known was written.");
+  if (std::max(items.reals().size(), items.doubles().size()) < end) {
+    report_failed_check("a run of reals not yet known was written.");
+  }
   if (!(run_editor_.edit() == step.edit)) run_editor_ = RealRunEditor(step.edit);
-  const EditedRun run = run_editor_.edit(record_.field_at_position(width * count), items.reals().subspan(next, count));
+  const std::span<char> fields = record_.field_at_position(width * count);
+  const EditedRun run = items.holds_only_doubles() ? run_editor_.edit(fields, items.doubles().subspan(next, count))
+                                                   : run_editor_.edit(fields, items.reals().subspan(next, count));
   if (!run.whole) report_failed_check("a real field was not written in its width.");
   asterisks_.add(run, next + 1);
   record_.extent.advance(width * count);
@@ -98,8 +102,10 @@ Flow WritingSink::revert(const Cycle& cycle, const TransferItems& items, std::si
   if (!cycle.repeats || cycle.steps != 1 || cycle.run.kind != FormatStep::Kind::data) return Flow::go_on;
   if (cycle.run.edit.width == 0) {
     write_repeated_minimal_runs(cycle.run, items, next);
+  } else if (items.holds_only_doubles()) {
+    write_repeated_runs(cycle.run, items, items.doubles(), next);
   } else {
-    write_repeated_runs(cycle.run, items, next);
+    write_repeated_runs(cycle.run, items, items.reals(), next);
   }
   return Flow::done;
 }
@@ -117,11 +123,12 @@ void WritingSink::write_repeated_minimal_runs(const FormatStep& run, const Trans
   }
 }
 
-void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next) {
+template <typename Real>
+void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems& items, std::span<const Real> reals,
+                                      std::size_t& next) {
   if (!(run_editor_.edit() == run.edit)) run_editor_ = RealRunEditor(run.edit);
   const auto per_record = static_cast<std::size_t>(run.count);
   const std::size_t record_length = static_cast<std::size_t>(run.edit.width) * per_record;
-  const std::span<const float> reals = items.reals();
   OutputChannel& channel = *destination_.channel;
   while (next < reals.size()) {
     const std::size_t left = reals.size() - next;

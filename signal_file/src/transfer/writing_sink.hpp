@@ -71,7 +71,10 @@ class WritingSink {
   std::string_view edited_field(const DataEdit& edit, const Item& item, std::size_t number);
   void put(std::string_view text);
   void emit();
-  void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::size_t& next);
+  // reals: the items' floats or doubles.
+  template <typename Real>
+  void write_repeated_runs(const FormatStep& run, const TransferItems& items, std::span<const Real> reals,
+                           std::size_t& next);
   void write_repeated_minimal_runs(const FormatStep& run, const TransferItems& items, std::size_t& next);
 
   Record& record_;
