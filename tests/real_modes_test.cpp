@@ -165,14 +165,20 @@ TEST(RealModes, ARunOfDoublesWritesWhatTheSameItemsWrite) {
     doubles.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) *
                       std::pow(10.0, magnitude) / 7.0);
   }
-  doubles[5] = std::numeric_limits<double>::infinity();
-  doubles[6] = std::numeric_limits<double>::quiet_NaN();
-  doubles[7] = 1e300;
+  // Exact ties at six decimals, zeros of both signs, values that round to zero or carry into
+  // another digit, subnormal and huge ones, NaN and Inf.
+  for (int i = 0; i < 400; ++i)
+    doubles.push_back(static_cast<double>(static_cast<int>(random() % 2000001) - 1000000) / 128.0);
+  for (const double value : {0.0, -0.0, -1e-7, 4e-7, 9999.9999995, -99999.9999995, 0.9999999999999999, 1e-320, 1e300,
+                             -1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+    doubles.push_back(value);
+  }
   const std::vector<Item> items(doubles.begin(), doubles.end());
   const test_files::ScratchDirectory scratch("double_runs");
   for (const std::string_view format :
        {"(8f12.6)", "(5e23.15)", "(3g25.17)", "(dc,ru,4f15.6)", "(4es12.4,/)", "(1p,6d20.11)", "(2(f9.3,en14.4))",
-        "(8f0.3)", "(z17,b70)"}) {
+        "(8f0.3)", "(z17,b70)", "(sp,8f14.7)", "(4e20.9)", "(4d26.16)", "(sp,5e23.15)", "(8f11.6)"}) {
     SCOPED_TRACE(format);
     const std::string as_run = (scratch.path() / "run.dat").string();
     open_output_file(as_run);

@@ -461,6 +461,12 @@ RealRunEditor::RealRunEditor(const DataEdit& edit)
     : edit_(edit), scientific_edit_(edit), trailing_blanks_(g_trailing_blanks(edit)) {
   // The packed layouts round to nearest with ties to even and write a period.
   if (!rounds_to_nearest_even(edit.rounding) || edit.decimal_comma) return;
+  if (edit.descriptor == DataDescriptor::f && wide_fixed_layout(edit, 0, double_fixed_)) {
+    double_packing_ = DoublePacking::wide_fixed;
+  } else if ((edit.descriptor == DataDescriptor::e || edit.descriptor == DataDescriptor::d) &&
+             double_scientific_layout(edit, edit.descriptor == DataDescriptor::d ? 'D' : 'E', double_scientific_)) {
+    double_packing_ = DoublePacking::scientific;
+  }
   if (edit.descriptor == DataDescriptor::f && minimal_fixed_layout(edit, minimal_fixed_)) {
     packing_ = Packing::minimal_fixed;
   }
@@ -668,13 +674,31 @@ EditedRun RealRunEditor::edit(std::span<char> out, std::span<const double> value
   return edit_records(out, values, values.size(), 0);
 }
 
-// Doubles have no packed layouts: each field goes to its editor, the editor chosen once.
+// Doubles take the layouts of their own, and every other field its editor, chosen once.
 EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const double> values, std::size_t per_record,
                                       std::size_t stride) const {
   const DataEdit edit = edit_;
   const std::optional<RecordShape> shape = run_shape(out, edit, values.size(), per_record, stride);
   if (!shape) return {.whole = false};
   if (values.empty()) return {};
+  switch (double_packing_) {
+    case DoublePacking::wide_fixed: {
+      const WideFixedLayout layout = double_fixed_;
+      return edit_fields(
+          out, edit, values, *shape,
+          [&layout](char* field, double value) { return write_wide_fixed_packed(field, layout, value); },
+          [&edit](std::span<char> field, double value) { return edit_real_f(field, edit, value); });
+    }
+    case DoublePacking::scientific: {
+      const DoubleScientificLayout layout = double_scientific_;
+      const char letter = edit.descriptor == DataDescriptor::d ? 'D' : 'E';
+      return edit_fields(
+          out, edit, values, *shape,
+          [&layout](char* field, double value) { return write_double_scientific_packed(field, layout, value); },
+          [&edit, letter](std::span<char> field, double value) { return edit_real_e(field, edit, value, letter); });
+    }
+    case DoublePacking::none: break;
+  }
   return with_editor_of<double>(
       edit, [&](auto edit_one) { return edit_fields(out, edit, values, *shape, nothing_packed<double>, edit_one); });
 }

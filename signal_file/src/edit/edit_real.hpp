@@ -105,6 +105,11 @@ class RealRunEditor {
   WideScientificLayout wide_scientific_{};  // of E, D, ES and G's E form
   EngineeringLayout engineering_{};
   GeneralLayout general_{};
+  // Of doubles: F in sixteen characters, or E and D of many digits.
+  enum class DoublePacking : std::uint8_t { none, wide_fixed, scientific };
+  DoublePacking double_packing_ = DoublePacking::none;
+  WideFixedLayout double_fixed_{};
+  DoubleScientificLayout double_scientific_{};
   bool scientific_packed_ = false;       // G's E form has a layout
   bool wide_scientific_packed_ = false;  // or a wide one
   bool wide_f_form_packed_ = false;      // G's F form of f_forms digits after the point has a wide layout

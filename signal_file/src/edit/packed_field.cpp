@@ -45,8 +45,9 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
   // The integer digits that fit beside the sign, which takes a blank where none is written.
   const std::int64_t integer_digits = number_end - 2 - d;
   layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
-  layout.biased_limit =
-      integer_bias + static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)]);
+  layout.places = static_cast<std::int32_t>(power);
+  layout.limit = powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)];
+  layout.biased_limit = integer_bias + static_cast<double>(layout.limit);
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(7 - d, 0);
   layout.units_in_first_half = d == 7;
@@ -56,6 +57,20 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);
   layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - number_end));
+  return true;
+}
+
+bool double_scientific_layout(const DataEdit& edit, char letter, DoubleScientificLayout& layout) {
+  const std::int64_t d = edit.digits;
+  // The sign, "0." and d digits before the four characters of the exponent.
+  if (edit.scale != 0 || edit.exponent_digits != exponent_digits_not_given || d < 9 || d > 16 || edit.width < 20 ||
+      edit.width < d + 7) {
+    return false;
+  }
+  layout.digits = static_cast<std::int32_t>(d);
+  layout.letter = static_cast<unsigned char>(letter);
+  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.digits_end = static_cast<std::uint32_t>(edit.width - 4);
   return true;
 }
 

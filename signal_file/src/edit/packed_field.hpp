@@ -17,6 +17,7 @@
 
 #include "compiler_attributes.hpp"
 #include "data_edit.hpp"
+#include "decimal_digits.hpp"
 #include "decimal_integer.hpp"
 #include "g_choice.hpp"
 #include "significant_rounding.hpp"
@@ -136,6 +137,8 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_fixed_packed(char* out, const FixedL
 // before them.
 struct WideFixedLayout {
   double power = 0;
+  std::int32_t places = 0;  // d + k, the power of ten as a count
+  std::uint64_t limit = 0;  // the first integer whose field has no blank left for the sign
   double biased_limit = 0;  // 2^52 plus the first integer whose field has no blank left for the sign
   PointHole hole;
   std::uint64_t text_offset = 0;   // of the last eight characters
@@ -151,15 +154,11 @@ struct WideFixedLayout {
 // would leave out values that fit.
 bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideFixedLayout& layout);
 
+// The field of the rounded |value| 10^(d+k), n < layout.limit, of a value negative or not.
 template <bool with_trailing_blanks = false>
-SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, float value) {
+SIGNAL_FILE_ALWAYS_INLINE inline void write_wide_fixed_integer(char* out, const WideFixedLayout& layout, std::uint64_t n,
+                                                            std::uint32_t negative) {
   constexpr std::uint64_t low_power = 10'000'000;
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t negative = bits >> 31;
-  const double scaled = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power;
-  const double biased = scaled + integer_bias;
-  if (!(biased < layout.biased_limit)) return false;
-  const std::uint64_t n = unbiased_integer(biased);
   const std::uint64_t high = n / low_power;
   const std::uint64_t low_digits =
       eight_digit_values(static_cast<std::uint32_t>(with_point_hole(n - high * low_power, layout.hole)));
@@ -178,6 +177,24 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_fixed_packed(char* out, const W
   if constexpr (with_trailing_blanks) std::memcpy(out + layout.width - 8, &eight_blanks, 8);
   std::memcpy(out + layout.number_end - 8, &low_text, 8);
   out[layout.number_end - 17 + blanks] = layout.sign[negative];
+}
+
+template <bool with_trailing_blanks = false>
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const double scaled = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power;
+  const double biased = scaled + integer_bias;
+  if (!(biased < layout.biased_limit)) return false;
+  write_wide_fixed_integer<with_trailing_blanks>(out, layout, unbiased_integer(biased), bits >> 31);
+  return true;
+}
+
+// A double's field under the same layout: its product with 10^(d+k) is not exact in double, so
+// it is rounded exactly in 128 bits. NaN and Inf are left to the field editors.
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_fixed_packed(char* out, const WideFixedLayout& layout, double value) {
+  std::uint64_t n = 0;
+  if (!fixed_integer_fast(value, layout.places, n) || n >= layout.limit) return false;
+  write_wide_fixed_integer(out, layout, n, static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 63));
   return true;
 }
 
@@ -277,6 +294,41 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_scientific_packed(char* out, const S
   std::memcpy(out + layout.number_end - 8, &text, 8);
   std::memcpy(out + layout.number_end, &exponent_part, 4);
   out[layout.sign_place] = layout.sign[negative];
+  return true;
+}
+
+// E and D fields of doubles under 0P without Ee, of 9 to 16 digits in a width of at least 20 and
+// room for the sign (E23.15): the digits rounded exactly (scientific_integer_fast) take sixteen
+// characters, the first eight from n / 10^8, the last from n mod 10^8, then the exponent; the
+// sign, "0." and the blanks before them are stored over the leading zeros.
+struct DoubleScientificLayout {
+  std::int32_t digits = 0;  // d
+  std::uint32_t letter = 0;
+  std::array<char, 2> sign{};    // by the sign bit; a blank where none is written
+  std::uint32_t digits_end = 0;  // width - 4, the exponent after it
+};
+
+bool double_scientific_layout(const DataEdit& edit, char letter, DoubleScientificLayout& layout);
+
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_double_scientific_packed(char* out, const DoubleScientificLayout& layout,
+                                                                  double value) {
+  std::uint64_t n = 0;
+  std::int32_t exponent = 0;
+  if (!std::isfinite(value) || !scientific_integer_fast(value, layout.digits, n, exponent)) return false;
+  if (n == 0) exponent = 0;
+  if (exponent < -99 || exponent > 99) return false;
+  constexpr std::uint64_t half_power = 100'000'000;
+  const std::uint64_t high = eight_digit_values(static_cast<std::uint32_t>(n / half_power)) + 0x3030303030303030u;
+  const std::uint64_t low = eight_digit_values(static_cast<std::uint32_t>(n % half_power)) + 0x3030303030303030u;
+  char* const digits = out + layout.digits_end - layout.digits;
+  std::memcpy(out + layout.digits_end - 16, &high, 8);
+  std::memcpy(out + layout.digits_end - 8, &low, 8);
+  std::memset(out, ' ', static_cast<std::size_t>(digits - 3 - out));
+  digits[-3] = layout.sign[std::bit_cast<std::uint64_t>(value) >> 63];
+  digits[-2] = '0';
+  digits[-1] = '.';
+  const std::uint32_t exponent_chars = exponent_text(layout.letter, exponent);
+  std::memcpy(out + layout.digits_end, &exponent_chars, 4);
   return true;
 }
 
