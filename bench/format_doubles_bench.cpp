@@ -1,0 +1,186 @@
+// Formats 120000 varied doubles into memory through the engine's transfer, as formatted_write
+// of doubles makes it, and with a std::to_chars loop that writes the same digits; beside them
+// the engine's floats under the same F format, for the doubles' target. A summary gives the best
+// of each as nanoseconds per value and the targets. On a busy machine, pin it and repeat:
+//
+//   taskset -c 2 build/default/bench/format_doubles_bench --benchmark_repetitions=10
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output_channel.hpp"
+#include "transfer.hpp"
+
+namespace {
+
+constexpr std::size_t sample_count = 120000;
+
+struct Case {
+  std::string_view name;
+  std::string_view format;
+  std::size_t per_record;
+  int width;
+  std::chars_format notation;
+  int precision;  // of to_chars: the same digits as the format's
+  bool doubles;   // else the same values as floats
+};
+
+constexpr Case cases[] = {
+    {"doubles (8f12.6)", "(8f12.6)", 8, 12, std::chars_format::fixed, 6, true},
+    {"doubles (5e23.15)", "(5e23.15)", 5, 23, std::chars_format::scientific, 14, true},
+    {"floats (8f12.6)", "(8f12.6)", 8, 12, std::chars_format::fixed, 6, false},
+};
+
+// Signs at random, magnitudes spread evenly over 10^-4 to 10^4, every eighth value a multiple of
+// 1/128: an exact binary tie at six decimals, which rounds to even both up and down.
+std::vector<double> varied_doubles() {
+  std::mt19937 random(2024);
+  std::uniform_real_distribution<double> decades(-4.0, 4.0);
+  std::uniform_int_distribution<int> ties(-128 * 999, 128 * 999);
+  std::vector<double> samples(sample_count);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i % 8 == 7) {
+      samples[i] = static_cast<double>(ties(random)) / 128.0;
+    } else {
+      const double magnitude = std::pow(10.0, decades(random));
+      samples[i] = (random() & 1) != 0 ? -magnitude : magnitude;
+    }
+  }
+  return samples;
+}
+
+const std::vector<double> doubles = varied_doubles();
+const std::vector<float> floats(doubles.begin(), doubles.end());
+
+std::vector<char> memory(sample_count * 24);
+
+std::string_view engine_records(const Case& c) {
+  namespace detail = signal_file::detail;
+  static detail::OutputChannel channel(-1);
+  static detail::Transfer transfer;
+  channel.connect(memory);
+  const detail::TransferItems items =
+      c.doubles ? detail::TransferItems(std::span<const double>(doubles)) : detail::TransferItems(floats);
+  const detail::Destination destination{&channel, {}, false};
+  if (transfer.parse(c.format) || transfer.check(items, destination)) std::abort();
+  transfer.write(items, destination);
+  channel.flush();
+  return channel.memory_written();
+}
+
+template <typename Real>
+std::string_view to_chars_records(const Case& c, const std::vector<Real>& values) {
+  char* p = memory.data();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char field[64];
+    const std::to_chars_result result = std::to_chars(field, field + sizeof field, values[i], c.notation, c.precision);
+    const auto length = static_cast<int>(result.ptr - field);
+    const int blanks = std::max(c.width - length, 0);
+    std::memset(p, ' ', static_cast<std::size_t>(blanks));
+    std::memcpy(p + blanks, field, static_cast<std::size_t>(length));
+    p += blanks + length;
+    if ((i + 1) % c.per_record == 0 || i + 1 == values.size()) *p++ = '\n';
+  }
+  return {memory.data(), static_cast<std::size_t>(p - memory.data())};
+}
+
+std::string_view to_chars_of(const Case& c) {
+  return c.doubles ? to_chars_records(c, doubles) : to_chars_records(c, floats);
+}
+
+// Under F12.6 the engine and the loop write the same bytes, for doubles and floats.
+bool fixed_outputs_agree() {
+  for (const Case& c : cases) {
+    if (c.notation != std::chars_format::fixed) continue;
+    if (std::string(engine_records(c)) != std::string(to_chars_of(c))) {
+      std::fprintf(stderr, "format_doubles_bench: the engine and to_chars wrote different records for %s.\n",
+                   std::string(c.name).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+using Formatter = std::string_view (*)(const Case&);
+struct Way {
+  std::string_view name;
+  Formatter format;
+};
+constexpr Way ways[] = {{"engine", engine_records}, {"to_chars", to_chars_of}};
+
+std::string benchmark_name(const Way& way, const Case& c) { return std::string(way.name) + "/" + std::string(c.name); }
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double per_value = seconds * 1e9 / static_cast<double>(sample_count);
+      auto [entry, added] = ns_per_value_.emplace(run.run_name.function_name, per_value);
+      if (!added) entry->second = std::min(entry->second, per_value);
+    }
+  }
+
+  // ns per value of each way, and the targets: doubles under (8f12.6) within 1.5 times the
+  // floats, under (5e23.15) at most 25 ns.
+  void print_summary() const {
+    std::printf("\n%-20s %10s %10s %13s\n", "case", "engine", "to_chars", "to_chars/eng");
+    for (const Case& c : cases) {
+      const double engine = best(benchmark_name(ways[0], c));
+      const double loop = best(benchmark_name(ways[1], c));
+      std::printf("%-20s %10.2f %10.2f %12.2fx\n", std::string(c.name).c_str(), engine, loop, loop / engine);
+    }
+    const double fixed_doubles = best(benchmark_name(ways[0], cases[0]));
+    const double fixed_floats = best(benchmark_name(ways[0], cases[2]));
+    const double scientific_doubles = best(benchmark_name(ways[0], cases[1]));
+    std::printf("target: doubles (8f12.6) <= 1.5 x floats (%.2f ns): %s\n", 1.5 * fixed_floats,
+                fixed_doubles <= 1.5 * fixed_floats ? "met" : "MISSED");
+    std::printf("target: doubles (5e23.15) <= 25 ns: %s\n", scientific_doubles <= 25.0 ? "met" : "MISSED");
+  }
+
+ private:
+  double best(const std::string& name) const {
+    const auto found = ns_per_value_.find(name);
+    return found == ns_per_value_.end() ? 0.0 : found->second;
+  }
+  std::map<std::string, double> ns_per_value_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!fixed_outputs_agree()) return 1;
+  for (const Case& c : cases) {
+    for (const Way& way : ways) {
+      benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(), [&way, &c](benchmark::State& state) {
+        for (auto _ : state) {
+          const std::string_view records = way.format(c);
+          benchmark::DoNotOptimize(records.data());
+          benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample_count));
+      })->Unit(benchmark::kMicrosecond);
+    }
+  }
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_summary();
+  benchmark::Shutdown();
+  return 0;
+}
