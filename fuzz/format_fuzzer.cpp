@@ -2,8 +2,9 @@
 // more. The records written fit the bound, and a refusal never follows output.
 //
 // The input is the format text, then, after a NUL byte, the items of one more transfer: each a
-// kind byte and its value, a 32-bit integer or float from its bit pattern, or a text of up to 31
-// characters. An input without a NUL is a format alone.
+// kind byte and its value, a 32-bit integer or float or (a kind byte of 128 or more) a 64-bit
+// double from its bit pattern, or a text of up to 31 characters. An input without a NUL is a
+// format alone.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -85,6 +86,13 @@ std::vector<Item> items_of(std::string_view bytes) {
       items.emplace_back(take(length.empty() ? 0 : static_cast<unsigned char>(length.front()) % 32));
       continue;
     }
+    if (kind % 3 == 1 && kind >= 128) {
+      std::uint64_t bits = 0;
+      const std::string_view value = take(8);
+      std::memcpy(&bits, value.data(), value.size());
+      items.emplace_back(std::bit_cast<double>(bits));
+      continue;
+    }
     std::uint32_t bits = 0;
     const std::string_view value = take(4);
     std::memcpy(&bits, value.data(), value.size());
@@ -103,9 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string_view format = input.substr(0, input.find('\0'));
   const float reals[]{1.5f, -0.0f, 3.4e38f, 1e-40f, std::nanf(""), -INFINITY, 0.125f, 123456.7f};
-  const Item mixed[]{Item(7), Item(-2.5f), Item(std::string_view("text")), Item(-2147483647 - 1), Item(0)};
+  const double doubles[]{1.5, -0.0, 1.7976931348623157e308, 5e-324, std::nan(""), -INFINITY, 0.125, 123456.7};
+  const Item mixed[]{Item(7), Item(-2.5f), Item(std::string_view("text")), Item(-2147483647 - 1),
+                     Item(0), Item(1e-300)};
   char target[50];
   check_and_write(format, TransferItems(std::span<const float>(reals)), {&records_channel(), {}, false});
+  check_and_write(format, TransferItems(std::span<const double>(doubles)), {&records_channel(), {}, false});
   check_and_write(format, TransferItems(std::span<const Item>(mixed)), {&records_channel(), {}, false});
   check_and_write(format, TransferItems(std::span<const Item>(mixed)), {nullptr, target, true});
   TransferFault fault = transfer.parse(format);
