@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format_parse.hpp"
 #include "format_vectors.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
@@ -133,6 +134,29 @@ int expect_as_recorded(std::string_view part, Item::Kind kind) {
   }
   EXPECT_EQ(failures, 0);
   return static_cast<int>(cases.size());
+}
+
+// A rounding mode names its letter; a decimal mode takes no count; D of a width is D editing.
+TEST(RealModes, ModesThatAreNotWellFormedAreRefusedAtTheirColumn) {
+  struct Refused {
+    std::string_view format;
+    std::int32_t column;
+    std::string_view expected;
+  };
+  for (const Refused& c : {
+           Refused{"(rq,f9.3)", 2, "a rounding mode (RN, RZ, RU, RD, RC or RP) was expected"},
+           Refused{"(f9.3,r)", 7, "a rounding mode (RN, RZ, RU, RD, RC or RP) was expected"},
+           Refused{"(2dc,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+           Refused{"(2ru,f9.3)", 3, "an edit descriptor that takes a count was expected after the count"},
+           Refused{"(dx)", 3, "a width was expected"},
+       }) {
+    detail::ParsedFormat parsed;
+    const detail::FormatFault fault = detail::parse_format(c.format, parsed);
+    EXPECT_EQ(fault.column, c.column) << c.format;
+    EXPECT_EQ(fault.expected, c.expected) << c.format;
+  }
+  detail::ParsedFormat parsed;
+  EXPECT_FALSE(detail::parse_format("(RN RZ,RU RD,RC,RP DC DP, D9.2,1P,dc,E9.2)", parsed));
 }
 
 TEST(RealModes, DoublesWriteAsGfortranWritesReal8UnderEveryRealEdit) {
