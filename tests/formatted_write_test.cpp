@@ -118,7 +118,7 @@ TEST(RuntimeErrata, EachIsARecordedCaseThatTheRuntimeWroteOtherwise) {
   std::set<const testing::Erratum*> found;
   for (const char* table : {"data/fortran_format/vectors.tsv", "data/fortran_format/random_vectors.tsv",
                             "data/fortran_format/zero_widths.tsv", "data/fortran_format/format_forms.tsv",
-                            "data/edit_real/gfortran_single_reals.tsv"}) {
+                            "data/edit_real/gfortran_single_reals.tsv", "data/fortran_modes/real_output.tsv"}) {
     for (const auto& recorded : testing::recorded_writes(table)) {
       const testing::Erratum* const erratum = testing::erratum_of(recorded);
       if (erratum == nullptr) continue;

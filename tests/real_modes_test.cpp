@@ -17,6 +17,7 @@
 
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
+#include "runtime_errata.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -27,32 +28,6 @@ using testing::RecordedWrite;
 
 constexpr std::string_view tables = "data/fortran_modes/";
 
-// Where GNU Fortran 12.2 is wrong, the engine writes the sound field:
-// - EN of doubles is not always correctly rounded: 1e100 is exactly 1.00000000000000001590...E+100,
-//   1e300 1.00000000000000005250...E+300, 1e-310 (0x000012688b70e62b) 9.99999999999996944805...E-311.
-// - Under RU and RD the runtime rounds from a decimal string of some 20 places after the point
-//   (12 for a float), so a value whose digits begin beyond it, such as the least double
-//   4.9E-324, is not rounded up: RU of it under F5.2 is " 0.01", not " 0.00".
-// - Zw.0 of a double whose low 32 bits are zero writes blanks, as a zero would.
-// - F0.0 under RZ, RU or RD of a negative value that rounds to zero writes "**" for "-0.".
-// - F under a scale factor of -20P or less (real(4): -12P) writes digits of no relation to the
-//   value: "(-20p,f40.3)" of 0 and of 1.5 give 0.001.
-struct Departure {
-  std::string_view format;
-  std::string_view items;
-  std::string_view expected;
-};
-constexpr Departure departures[]{
-    {"(en25.16)", "d:54b249ad2594c37d=1e+100", "  10.0000000000000002E+99\n"},
-    {"(en25.16)", "d:7e37e43c8800759c=1e+300", "   1.0000000000000001+300\n"},
-    {"(en25.16)", "d:000012688b70e62b=1e-310", "  99.9999999999996945-312\n"},
-    {"(en0.0)", "d:54b249ad2594c37d=1e+100", "10.00000000000000016E+99\n"},
-    // 1e-20 is 1.00000000000000007...E-20, 10.00000000000000E-21 under EN0.14, whose exponent
-    // needs two digits: an asterisk for the sign and each of the 16 digits.
-    {"(en0.14e1)", "d:3bc79ca10c924223=1e-20", "****************\n"},
-    {"(en0.14e1)", "d:bbc79ca10c924223=-1e-20", "*****************\n"},
-};
-
 bool is_directed_rounding_of_least_double(const RecordedWrite& recorded) {
   const bool fixed =
       recorded.format.find("f") != std::string::npos && recorded.format.find_first_of("eg") == std::string::npos;
@@ -60,13 +35,17 @@ bool is_directed_rounding_of_least_double(const RecordedWrite& recorded) {
          recorded.format.find("ru,") != std::string::npos;
 }
 
+// Where GNU Fortran 12.2 is wrong, the engine writes the sound field: the single cases are
+// errata of runtime_errata.cpp (EN of doubles not always correctly rounded), and these rules:
+// - Under RU and RD the runtime rounds from a decimal string of some 20 places after the point
+//   (12 for a float), so a value whose digits begin beyond it, such as the least double
+//   4.9E-324, is not rounded up: RU of it under F5.2 is " 0.01", not " 0.00".
+// - Zw.0 of a double whose low 32 bits are zero writes blanks, as a zero would.
+// - F0.0 under RZ, RU or RD of a negative value that rounds to zero writes "**" for "-0.".
+// - F under a scale factor of -20P or less (real(4): -12P) writes digits of no relation to the
+//   value: "(-20p,f40.3)" of 0 and of 1.5 give 0.001.
 std::string expected_of(const RecordedWrite& recorded) {
-  for (const Departure& departure : departures) {
-    if (recorded.format == departure.format &&
-        recorded.line.find("\t" + std::string(departure.items) + "\t") != std::string::npos) {
-      return testing::unescaped(departure.expected);
-    }
-  }
+  if (testing::erratum_of(recorded) != nullptr) return testing::expected_bytes(recorded);
   const testing::RecordedItem& item = recorded.items.front();
   if (recorded.format == "(z16.0)" && item.kind == Item::Kind::real64 &&
       std::bit_cast<std::uint64_t>(item.real64) != 0) {

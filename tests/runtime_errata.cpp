@@ -29,6 +29,16 @@ constexpr std::array errata{
             "r:3fc00000=1.5;r:c0100000=-2.25;r:00000000=0;r:42f6e979=123.456;r:ba83126f=-0.001;"
             "r:501502f9=1e+10;r:411fd70a=9.99;r:c0f00000=-7.5;r:3f000000=0.5;r:40400000=3;r:3727c5ac=1e-05",
             "  1.500000E+00 -2.250000E+00  ***\n+10.000000E+09 +9.990000E+00  ***\n+10.000000E-06\n"},
+    // EN of doubles not correctly rounded either: 1e100 is exactly 1.00000000000000001590...E+100,
+    // 1e300 1.00000000000000005250...E+300, 1e-310 (0x000012688b70e62b) 9.99999999999996944805...E-311.
+    Erratum{"(en25.16)", "d:54b249ad2594c37d=1e+100", "  10.0000000000000002E+99\n"},
+    Erratum{"(en25.16)", "d:7e37e43c8800759c=1e+300", "   1.0000000000000001+300\n"},
+    Erratum{"(en25.16)", "d:000012688b70e62b=1e-310", "  99.9999999999996945-312\n"},
+    Erratum{"(en0.0)", "d:54b249ad2594c37d=1e+100", "10.00000000000000016E+99\n"},
+    // 1e-20 is 1.00000000000000007...E-20, 10.00000000000000E-21 under EN0.14, whose exponent
+    // needs two digits: an asterisk for the sign and each of the 16 digits.
+    Erratum{"(en0.14e1)", "d:3bc79ca10c924223=1e-20", "****************\n"},
+    Erratum{"(en0.14e1)", "d:bbc79ca10c924223=-1e-20", "*****************\n"},
     // F under a scale factor of -12P or less: the runtime writes digits of no relation to the
     // value (0.200 for 1.5 under -40P).
     Erratum{"(-40pf10.3)", "r:3fc00000=1.5", "     0.000\n"},
