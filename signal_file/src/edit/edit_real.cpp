@@ -60,7 +60,7 @@ constexpr std::int32_t max_short_fraction = 19;
 // The general ways are kept out of line so that the short path stays a light function.
 template <typename Real>
 SIGNAL_FILE_NOINLINE EditedField edit_real_f_general(std::span<char> out, const DataEdit& edit, Real value,
-                                                  std::int32_t trailing_blanks, Rounding rounding) {
+                                                     std::int32_t trailing_blanks, Rounding rounding) {
   DecimalDigits digits;
   fixed_digits(value, capped_places(std::int64_t{edit.digits} + edit.scale), digits, rounding);
   RealField field{.sign = sign_of(value, edit.plus_sign), .digits = &digits, .point = decimal_symbol(edit)};
@@ -94,7 +94,7 @@ EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std::int32
 // Forced inline into its two callers (F and G's F form), the hot path of most formats.
 template <typename Real>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_f(std::span<char> out, const DataEdit& edit, Real value,
-                                                      std::int32_t trailing_blanks = 0) {
+                                                         std::int32_t trailing_blanks = 0) {
   std::uint64_t n = 0;
   if (rounds_to_nearest_even(edit.rounding)) {
     if (edit.width == 0 && edit.descriptor == DataDescriptor::f && edit.digits <= max_short_fraction &&
@@ -148,7 +148,7 @@ EditedField write_exponent_field(std::span<char> out, const DataEdit& edit, char
 
 template <typename Real>
 SIGNAL_FILE_NOINLINE EditedField edit_real_e_general(std::span<char> out, const DataEdit& edit, Real value, char letter,
-                                                  std::int32_t significant, std::int64_t fraction_length) {
+                                                     std::int32_t significant, std::int64_t fraction_length) {
   const std::int32_t k = edit.scale;
   DecimalDigits digits;
   scientific_digits(value, significant, digits, rounding_of(edit, value));
@@ -164,7 +164,7 @@ SIGNAL_FILE_NOINLINE EditedField edit_real_e_general(std::span<char> out, const 
 // or -k zeros after it.
 template <typename Real>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, Real value,
-                                                      char letter) {
+                                                         char letter) {
   const std::int32_t k = edit.scale;
   const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
   if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
@@ -244,7 +244,7 @@ std::int32_t g_trailing_blanks(const DataEdit& edit) {
 // trailing_blanks: g_trailing_blanks(edit), worked out once for a run.
 template <typename Real>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_g(std::span<char> out, const DataEdit& edit, Real value,
-                                                      std::int32_t trailing_blanks) {
+                                                         std::int32_t trailing_blanks) {
   const std::int64_t places = g_form_places(edit, value);
   if (places == g_takes_e_form) return edit_real_e(out, edit, value, 'E');
   return edit_real_f(out, g_f_form_edit(edit, places), value, trailing_blanks);
@@ -404,8 +404,8 @@ struct RecordShape {
 // or Inf.
 template <typename Real, typename WritePacked, typename EditOne>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedRun edit_fields(std::span<char> out, const DataEdit& edit,
-                                                    std::span<const Real> values, RecordShape shape,
-                                                    WritePacked write_packed, EditOne edit_one) {
+                                                       std::span<const Real> values, RecordShape shape,
+                                                       WritePacked write_packed, EditOne edit_one) {
   const auto width = static_cast<std::size_t>(edit.width);
   // Tallied in locals: the characters stored could alias the result's members, which would
   // then go through memory for every field.

@@ -156,8 +156,8 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
 
 // The field of the rounded |value| 10^(d+k), n < layout.limit, of a value negative or not.
 template <bool with_trailing_blanks = false>
-SIGNAL_FILE_ALWAYS_INLINE inline void write_wide_fixed_integer(char* out, const WideFixedLayout& layout, std::uint64_t n,
-                                                            std::uint32_t negative) {
+SIGNAL_FILE_ALWAYS_INLINE inline void write_wide_fixed_integer(char* out, const WideFixedLayout& layout,
+                                                               std::uint64_t n, std::uint32_t negative) {
   constexpr std::uint64_t low_power = 10'000'000;
   const std::uint64_t high = n / low_power;
   const std::uint64_t low_digits =
@@ -311,7 +311,7 @@ struct DoubleScientificLayout {
 bool double_scientific_layout(const DataEdit& edit, char letter, DoubleScientificLayout& layout);
 
 SIGNAL_FILE_ALWAYS_INLINE inline bool write_double_scientific_packed(char* out, const DoubleScientificLayout& layout,
-                                                                  double value) {
+                                                                     double value) {
   std::uint64_t n = 0;
   std::int32_t exponent = 0;
   if (!std::isfinite(value) || !scientific_integer_fast(value, layout.digits, n, exponent)) return false;

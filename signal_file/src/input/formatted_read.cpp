@@ -395,8 +395,7 @@ InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::sp
   return read_values(format, records, items, gaps);
 }
 
-InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<double> items,
-                      AsteriskGaps* gaps) {
+InputFault read_reals(const ParsedFormat& format, RecordReader& records, std::span<double> items, AsteriskGaps* gaps) {
   return read_values(format, records, items, gaps);
 }
 
