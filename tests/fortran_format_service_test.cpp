@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,22 +63,37 @@ TEST(FormatItems, WritesTheEnginesBytesForEveryRecordedTransfer) {
   EXPECT_GT(cases, 20000);
 }
 
-TEST(FormatReals, WritesWhatTheSameRealsAsItemsWrite) {
-  std::vector<float> reals;
-  for (int i = 0; i < 20'001; ++i) reals.push_back(static_cast<float>(i % 201 - 100) * 0.37f);
+// The reals of either kind write what the same reals as items write, into a string and into a
+// buffer, in a length that formatted_length holds.
+template <typename Real>
+void expect_reals_write_as_items(const std::vector<Real>& reals) {
   const std::vector<Item> items(reals.begin(), reals.end());
   for (const std::string_view format : {"(8f9.3)", "(5e15.6)", "(6g13.5)", "(f0.2)", "(3f9.3/)", "(1p,(5g13.5))"}) {
-    const Result<std::string> as_reals = format_reals(format, reals);
+    const Result<std::string> as_reals = format_reals(format, std::span<const Real>(reals));
     ASSERT_TRUE(as_reals) << format;
     EXPECT_EQ(*as_reals, *format_items(format, items)) << format;
-    EXPECT_GE(formatted_length(format, reals).value(), as_reals->size()) << format;
+    EXPECT_GE(formatted_length(format, std::span<const Real>(reals)).value(), as_reals->size()) << format;
     std::vector<char> buffer(as_reals->size() + 10);
-    const Result<std::size_t> written = format_reals_into(buffer, format, reals);
+    const Result<std::size_t> written = format_reals_into(buffer, format, std::span<const Real>(reals));
     ASSERT_TRUE(written);
     EXPECT_EQ(std::string_view(buffer.data(), *written), *as_reals) << format;
   }
+}
+
+TEST(FormatReals, WritesWhatTheSameRealsAsItemsWrite) {
+  std::vector<float> reals;
+  std::vector<double> doubles;
+  for (int i = 0; i < 20'001; ++i) {
+    reals.push_back(static_cast<float>(i % 201 - 100) * 0.37f);
+    doubles.push_back(static_cast<double>(i % 201 - 100) * 0.37);
+  }
+  expect_reals_write_as_items(reals);
+  expect_reals_write_as_items(doubles);
   EXPECT_EQ(*format_items("(a,i4,f8.3)", {"x =", 12, 1.5f}), "x =  12   1.500\n");
-  EXPECT_EQ(*format_reals("(8f9.3)", {}), "\n");
+  EXPECT_EQ(*format_reals("(8f9.3)", std::span<const float>()), "\n");
+  // A float is a real(4), a double a real(8).
+  EXPECT_EQ(*format_reals("(f20.15)", std::vector<float>{0.1f}), "   0.100000001490116\n");
+  EXPECT_EQ(*format_reals("(f20.15)", std::vector<double>{0.1}), "   0.100000000000000\n");
 }
 
 struct FormatErrorCase {
@@ -129,16 +145,36 @@ TEST(FormatItems, RefusesWithAnErrorThatNamesTheColumnAndTheItem) {
   }
 }
 
+Result<std::vector<float>> read_of_kind(std::string_view text, std::string_view format, std::size_t count,
+                                        float /*kind*/) {
+  return read_reals(text, format, count);
+}
+Result<std::vector<double>> read_of_kind(std::string_view text, std::string_view format, std::size_t count,
+                                         double /*kind*/) {
+  return read_reals64(text, format, count);
+}
+
+// The reals of either kind read back bit for bit from what format_reals wrote of them.
+template <typename Real>
+void expect_reals_read_back(const std::vector<Real>& reals, std::string_view format) {
+  const Result<std::string> text = format_reals(format, std::span<const Real>(reals));
+  ASSERT_TRUE(text) << format;
+  const Result<std::vector<Real>> read = read_of_kind(*text, format, reals.size(), Real{});
+  ASSERT_TRUE(read) << format << ": " << read.error().message();
+  EXPECT_EQ(*read, reals) << format;
+}
+
 TEST(ReadReals, ReadsBackWhatFormatRealsWrote) {
   const std::vector<float> reals = {1.5f, -2.25f, 0.0f, 1234.5f, -0.001f, 7.0f, 3.0e10f, -1.0e-10f, 42.0f};
   for (const std::string_view format : {"(8z9)", "(3e15.7)", "(1p,4es16.8)", "(2x,5g16.9)"}) {
-    const Result<std::string> text = format_reals(format, reals);
-    ASSERT_TRUE(text) << format;
-    const Result<std::vector<float>> read = read_reals(*text, format, reals.size());
-    ASSERT_TRUE(read) << format << ": " << read.error().message();
-    EXPECT_EQ(*read, reals) << format;
+    expect_reals_read_back(reals, format);
+  }
+  const std::vector<double> doubles = {0.1, -2.25, 0.0, 1234.5678901234, -1e-300, 7.0, 3.0e100, -4.9e-324, 42.0};
+  for (const std::string_view format : {"(8z17)", "(3e25.17)", "(1p,4es26.17e3)", "(2x,5g26.17e3)"}) {
+    expect_reals_read_back(doubles, format);
   }
   EXPECT_EQ(*read_reals("  1.5  2.5\r\n12345", "(2f5.1/f5.2)", 3), (std::vector<float>{1.5f, 2.5f, 123.45f}));
+  EXPECT_EQ(*read_reals64("  0.1", "(f5.0)", 1), std::vector<double>{0.1});
 }
 
 TEST(ReadReals, RefusesWithAnErrorAtTheLineAndColumn) {
@@ -176,7 +212,7 @@ TEST(ReadIntegers, ReadsIFieldsAndTheBitsOfBOAndZ) {
     const Result<std::string> text = format_items(format, std::vector<Item>(values.begin(), values.end()));
     ASSERT_TRUE(text) << format;
     const Result<std::vector<std::int32_t>> read = read_integers(*text, format, values.size());
-    ASSERT_TRUE(read) << format << ": " << read.error().message();
+    ASSERT_TRUE(read.has_value()) << format << ": " << (read.has_value() ? std::string() : read.error().message());
     EXPECT_EQ(*read, values) << format;
   }
   // Blanks are ignored, or zeros under BZ; a blank field is 0.

@@ -26,19 +26,23 @@ namespace signal_file {
 //   format_items("(a,i4,f8.3)", {"x =", 12, 1.5f}) -> "x =  12   1.500\n"
 Result<std::string> format_items(std::string_view format, std::span<const Item> items);
 Result<std::string> format_items(std::string_view format, std::initializer_list<Item> items);
-// The same for reals alone, the samples of a signal, say; the fastest path.
+// The same for reals alone, the samples of a signal, say; the fastest path. Floats are
+// real(4), doubles real(8): each written as GNU Fortran writes a real of that kind.
 Result<std::string> format_reals(std::string_view format, std::span<const float> reals);
+Result<std::string> format_reals(std::string_view format, std::span<const double> reals);
 
 // The same records into the caller's buffer: writes at most buffer.size() characters and
 // returns how many it wrote. Output that would not fit is refused (over_bound) before a
 // character is written.
 Result<std::size_t> format_items_into(std::span<char> buffer, std::string_view format, std::span<const Item> items);
 Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const float> reals);
+Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const double> reals);
 // A size of buffer that those records fit, found by the check alone, without making them, so
 // that a caller can make its own storage of that size (a Python str): their length, or more
 // where the check counts a field of width 0 at its longest.
 Result<std::size_t> formatted_length(std::string_view format, std::span<const Item> items);
 Result<std::size_t> formatted_length(std::string_view format, std::span<const float> reals);
+Result<std::size_t> formatted_length(std::string_view format, std::span<const double> reals);
 
 // Reads count reals from the records of the text (lines ended by a line feed, a carriage
 // return before it dropped) under the format, as a Fortran READ does: F, E, EN, ES, D and G
@@ -48,6 +52,8 @@ Result<std::size_t> formatted_length(std::string_view format, std::span<const fl
 // (a field that is not a number, or the text ends before the last item; the line and column
 // are given), over_bound (a line of more than max_record_length characters).
 Result<std::vector<float>> read_reals(std::string_view text, std::string_view format, std::size_t count);
+// The same into doubles, each field read as GNU Fortran reads a real(8).
+Result<std::vector<double>> read_reals64(std::string_view text, std::string_view format, std::size_t count);
 
 // Reads count 32-bit integers from the text under the format in the same way, under I fields
 // (an optional sign and digits, blanks ignored unless BZ) and B, O and Z fields as their bits.

@@ -127,14 +127,18 @@ detail::InputFault read_into(const detail::ParsedFormat& format, detail::RecordR
   return detail::read_reals(format, records, values);
 }
 detail::InputFault read_into(const detail::ParsedFormat& format, detail::RecordReader& records,
+                             std::span<double> values) {
+  return detail::read_reals(format, records, values);
+}
+detail::InputFault read_into(const detail::ParsedFormat& format, detail::RecordReader& records,
                              std::span<std::int32_t> values) {
   return detail::read_integers(format, records, values);
 }
 
-// count values read from the text under the format, reals or integers.
+// count values read from the text under the format, reals of either kind or integers.
 template <typename Value>
 Result<std::vector<Value>> read_values(std::string_view text, std::string_view format, std::size_t count) {
-  constexpr bool reals = std::is_same_v<Value, float>;
+  constexpr bool reals = std::is_floating_point_v<Value>;
   return detail::without_throwing([&]() -> Result<std::vector<Value>> {
     const auto parsed = std::make_unique<detail::ParsedFormat>();
     if (const detail::FormatFault fault = detail::parse_format(format, *parsed)) {
@@ -167,11 +171,19 @@ Result<std::string> format_reals(std::string_view format, std::span<const float>
   return format_to_string(format, TransferItems(reals));
 }
 
+Result<std::string> format_reals(std::string_view format, std::span<const double> reals) {
+  return format_to_string(format, TransferItems(reals));
+}
+
 Result<std::size_t> format_items_into(std::span<char> buffer, std::string_view format, std::span<const Item> items) {
   return format_to_buffer(buffer, format, TransferItems(items));
 }
 
 Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const float> reals) {
+  return format_to_buffer(buffer, format, TransferItems(reals));
+}
+
+Result<std::size_t> format_reals_into(std::span<char> buffer, std::string_view format, std::span<const double> reals) {
   return format_to_buffer(buffer, format, TransferItems(reals));
 }
 
@@ -185,6 +197,14 @@ Result<std::size_t> formatted_length(std::string_view format, std::span<const fl
 
 Result<std::vector<float>> read_reals(std::string_view text, std::string_view format, std::size_t count) {
   return read_values<float>(text, format, count);
+}
+
+Result<std::size_t> formatted_length(std::string_view format, std::span<const double> reals) {
+  return measured_length(format, TransferItems(reals));
+}
+
+Result<std::vector<double>> read_reals64(std::string_view text, std::string_view format, std::size_t count) {
+  return read_values<double>(text, format, count);
 }
 
 Result<std::vector<std::int32_t>> read_integers(std::string_view text, std::string_view format, std::size_t count) {
