@@ -65,17 +65,26 @@ def write(
 
 def fortran_write(
     format: str,
-    values: numpy.typing.NDArray[numpy.float32] | numpy.typing.NDArray[numpy.integer] | Sequence[_Item] | str,
+    values: numpy.typing.NDArray[numpy.float32]
+    | numpy.typing.NDArray[numpy.float64]
+    | numpy.typing.NDArray[numpy.integer]
+    | Sequence[_Item]
+    | str,
 ) -> str:
     """The records of the values under a Fortran format, each ended by a line feed.
 
-    float32 arrays and floats are reals, integer arrays and ints 32-bit integers, str texts.
+    float32 arrays and floats are real(4), float64 arrays real(8), integer arrays and ints 32-bit
+    integers, str texts.
     Raises SignalFileError for a format that is not valid for the values."""
 
 @overload
 def fortran_read(
     format: str, text: str, count: int, dtype: type[numpy.float32] | Literal["float32"] = ...
 ) -> numpy.ndarray[tuple[int], numpy.dtype[numpy.float32]]: ...
+@overload
+def fortran_read(
+    format: str, text: str, count: int, dtype: type[numpy.float64] | Literal["float64"]
+) -> numpy.ndarray[tuple[int], numpy.dtype[numpy.float64]]: ...
 @overload
 def fortran_read(
     format: str, text: str, count: int, dtype: type[numpy.int32] | Literal["int32"]

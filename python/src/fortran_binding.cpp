@@ -62,6 +62,9 @@ Items items_of(py::handle values) {
 Result<std::size_t> format_into(std::span<char> buffer, std::string_view format, std::span<const float> reals) {
   return format_reals_into(buffer, format, reals);
 }
+Result<std::size_t> format_into(std::span<char> buffer, std::string_view format, std::span<const double> reals) {
+  return format_reals_into(buffer, format, reals);
+}
 Result<std::size_t> format_into(std::span<char> buffer, std::string_view format, std::span<const Item> items) {
   return format_items_into(buffer, format, items);
 }
@@ -99,12 +102,16 @@ py::str fortran_write(const py::str& format_text, const py::object& values) {
   if (!is_array(values)) return records_of(format, std::span<const Item>(items_of(values).items));
   const auto array = py::reinterpret_borrow<py::array>(values);
   const char kind = array.dtype().kind();
+  if (kind == 'f' && array.dtype().itemsize() == 8) {
+    const Float64Array reals = float64_values(array, "values");
+    return records_of(format, std::span(reals.data(), static_cast<std::size_t>(reals.size())));
+  }
   if (kind == 'f') {
     const Float32Array reals = float32_values(array, "values");
     return records_of(format, std::span(reals.data(), static_cast<std::size_t>(reals.size())));
   }
   if (kind != 'i' && kind != 'u') {
-    throw py::type_error("values must be float32, integers or texts, not " + str_of(array.dtype()));
+    throw py::type_error("values must be float32, float64, integers or texts, not " + str_of(array.dtype()));
   }
   const Int32Array integers = int32_values(array, "values");
   const std::vector<Item> items(integers.data(), integers.data() + integers.size());
@@ -124,6 +131,13 @@ py::array fortran_read(const py::str& format, const py::str& text, py::ssize_t c
     }();
     return array_of(value_or_raise(std::move(result)));
   }
+  if (dtype.kind() == 'f' && dtype.itemsize() == 8) {
+    Result<std::vector<double>> result = [&] {
+      const py::gil_scoped_release unlocked;
+      return read_reals64(text_bytes, format_bytes, values);
+    }();
+    return array_of(value_or_raise(std::move(result)));
+  }
   if (dtype.kind() == 'i' && dtype.itemsize() == 4) {
     Result<std::vector<std::int32_t>> result = [&] {
       const py::gil_scoped_release unlocked;
@@ -131,7 +145,7 @@ py::array fortran_read(const py::str& format, const py::str& text, py::ssize_t c
     }();
     return array_of(value_or_raise(std::move(result)));
   }
-  throw py::type_error("dtype must be float32 or int32, not " + str_of(dtype));
+  throw py::type_error("dtype must be float32, float64 or int32, not " + str_of(dtype));
 }
 
 }  // namespace
@@ -140,18 +154,19 @@ void bind_fortran_format(py::module_& module) {
   module.def("fortran_write", &fortran_write, py::arg("format"), py::arg("values"),
              "The records of the values under a Fortran format such as \"(8f9.3)\", each\n"
              "ended by a line feed, with the bytes GNU Fortran writes.\n\n"
-             "values: a one-dimensional float32 array (reals) or integer array (32-bit\n"
-             "integers), a str (one text), or a sequence of floats (rounded to float32),\n"
-             "ints and str.\n\n"
+             "values: a one-dimensional float32 array (real(4) fields), float64 array\n"
+             "(real(8) fields) or integer array (32-bit integers), a str (one text), or a\n"
+             "sequence of floats (rounded to float32), ints and str.\n\n"
              "Raises SignalFileError for a format that is not valid for the values,\n"
              "TypeError and ValueError for values of another dtype or shape, OverflowError\n"
              "for a number beyond the 32-bit range.");
   module.def("fortran_read", &fortran_read, py::arg("format"), py::arg("text"), py::arg("count"),
              py::arg("dtype") = py::module_::import("numpy").attr("float32"),
              "Reads count values from the records of the text (lines ended by a line feed)\n"
-             "under a Fortran format, as a Fortran READ does, into a new float32 array, or\n"
-             "an int32 array for dtype=numpy.int32. A short record reads as if padded with\n"
-             "blanks.\n\n"
+             "under a Fortran format, as a Fortran READ does, into a new float32 array\n"
+             "(each a real(4)), a float64 array for dtype=numpy.float64 (each a real(8)),\n"
+             "or an int32 array for dtype=numpy.int32. A short record reads as if padded\n"
+             "with blanks.\n\n"
              "Raises SignalFileError for a format that cannot read the values, a field\n"
              "that is not a number, or a text that ends before the last value.");
 }

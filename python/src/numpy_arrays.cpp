@@ -44,6 +44,11 @@ Float32Array float32_values(py::handle values, std::string_view what) {
   return reals;
 }
 
+Float64Array float64_values(const py::array& values, std::string_view what) {
+  check_one_dimensional(values, what);
+  return Float64Array(py::module_::import("numpy").attr("ascontiguousarray")(values));
+}
+
 Int32Array int32_values(const py::array& values, std::string_view what) {
   check_one_dimensional(values, what);
   if (values.size() > 0) {

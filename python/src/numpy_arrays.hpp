@@ -20,6 +20,7 @@ pybind11::array_t<T> array_of(std::vector<T>&& values) {
 }
 
 using Float32Array = pybind11::array_t<float, pybind11::array::c_style | pybind11::array::forcecast>;
+using Float64Array = pybind11::array_t<double, pybind11::array::c_style | pybind11::array::forcecast>;
 using Int32Array = pybind11::array_t<std::int32_t, pybind11::array::c_style | pybind11::array::forcecast>;
 
 // Whether values are a numpy array (of any dtype).
@@ -30,6 +31,10 @@ bool is_array(pybind11::handle values);
 // An array of another dtype is a TypeError, as rounding it to 32 bits is the caller's choice to
 // make; another shape a ValueError. `what` names the values in the message.
 Float32Array float32_values(pybind11::handle values, std::string_view what);
+
+// A one-dimensional float64 array as a contiguous one (itself where it is one); another shape is
+// a ValueError.
+Float64Array float64_values(const pybind11::array& values, std::string_view what);
 
 // A one-dimensional array of integers, each within the 32-bit range (else an OverflowError), as a
 // contiguous int32 array.

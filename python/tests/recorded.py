@@ -1,4 +1,5 @@
-"""The recorded output of GNU Fortran 12.2 (tests/data/fortran_format/*.tsv) as Python values."""
+"""The recorded output of GNU Fortran 12.2 (tests/data/fortran_format/*.tsv and fortran_modes/) as
+Python values."""
 
 import pathlib
 import re
@@ -20,11 +21,14 @@ def unescaped(field):
 
 
 def items(field):
-    """'r:3fc00000=1.5;i:5;a:"abc"' as [numpy.float32(1.5), 5, "abc"], each real from its bits."""
+    """'r:3fc00000=1.5;i:5;a:"abc"' as [numpy.float32(1.5), 5, "abc"], each real from its bits; a
+    real(8) of d:<16 hex digits> as a numpy.float64."""
     values = []
     for part in field.split(";") if field else []:
         if part.startswith("r:"):
             values.append(numpy.uint32(int(part[2:10], 16)).view(numpy.float32))
+        elif part.startswith("d:"):
+            values.append(numpy.uint64(int(part[2:18], 16)).view(numpy.float64))
         elif part.startswith("i:"):
             values.append(int(part[2:]))
         elif part.startswith('a:"') and part.endswith('"'):

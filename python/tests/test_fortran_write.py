@@ -65,6 +65,26 @@ def test_reals_as_a_float32_array_give_the_bytes_of_the_same_reals_as_a_list():
     assert len(cases) > 15000
 
 
+# Formats of recorded real(8) writes whose records the runtime wrote right (for the cases where it
+# did not, see tests/runtime_errata.cpp and tests/real_modes_test.cpp).
+REAL_8_FORMATS = {"(e25.17)", "(g25.17)", "(f25.17)", "(es23.15)", "(rz,f12.6)", "(rd,dc,g15.6)", "(rp,e15.6)"}
+
+
+def test_reals_as_a_float64_array_give_the_recorded_real_8_bytes():
+    cases = [
+        (line, format, items, recorded.unescaped(expected))
+        for (kind, format, items, expected), line in recorded.rows("fortran_modes/real_output.tsv")
+        if kind == "write" and format in REAL_8_FORMATS and items.startswith("d:")
+    ]
+    failures = [
+        f"{line}\n got: {visible(got)!r}"
+        for line, format, items, expected in cases
+        if (got := fortran_write_or_error(format, numpy.array(recorded.items(items)))) != expected
+    ]
+    assert not failures[:20], f"{len(failures)} of {len(cases)} differ"
+    assert len(cases) > 300
+
+
 def fortran_write_or_error(format, values):
     try:
         return signal_file.fortran_write(format, values)
@@ -92,6 +112,9 @@ def test_every_format_the_runtime_refuses_is_refused_naming_the_column():
         ("(2i3)", [numpy.int16(7), numpy.int64(-8)], "  7 -8\n"),
         ("(f9.3)", [numpy.float64(0.1)], "    0.100\n"),  # a scalar is rounded to float32
         ("(8f9.3)", numpy.array([], dtype=numpy.float32), "\n"),
+        ("(f20.15)", numpy.array([0.1], dtype=numpy.float32), "   0.100000001490116\n"),  # real(4)
+        ("(f20.15)", numpy.array([0.1]), "   0.100000000000000\n"),  # a float64 array is real(8)
+        ("(2f6.2)", numpy.arange(4.0)[::2], "  0.00  2.00\n"),
         ("('[',f4.1,']')", numpy.arange(3, dtype=numpy.float32)[::-1], "[ 2.0]\n[ 1.0]\n[ 0.0]\n"),
         ("(a3)", ["h\u00e9llo"], "h\u00e9\n"),  # h and the two bytes of é
     ],
@@ -103,7 +126,8 @@ def test_values_of_every_kind(format, values, expected):
 @pytest.mark.parametrize(
     "values, error, message",
     [
-        (numpy.zeros(3), TypeError, "float32, not float64.*astype"),
+        (numpy.zeros(3, dtype=numpy.float16), TypeError, "float32, not float16.*astype"),
+        (numpy.zeros((2, 4)), ValueError, r"one-dimensional, not of shape \(2, 4\)"),
         (numpy.zeros((2, 4), dtype=numpy.float32), ValueError, r"one-dimensional, not of shape \(2, 4\)"),
         (numpy.array(1.5, dtype=numpy.float32), ValueError, r"not of shape \(\)"),
         (numpy.array([1 + 2j]), TypeError, "complex128"),
