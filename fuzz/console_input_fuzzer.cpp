@@ -115,7 +115,8 @@ bool check_text_reply(std::optional<std::size_t> read, std::string_view target, 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider provider(data, size);
-  std::vector<std::uint8_t> reads = provider.ConsumeBytes<std::uint8_t>(provider.ConsumeIntegralInRange(1, 8));
+  std::vector<std::uint8_t> reads =
+      provider.ConsumeBytes<std::uint8_t>(provider.ConsumeIntegralInRange<std::size_t>(1, 8));
   if (reads.empty()) reads.push_back(0);
   const std::string input = provider.ConsumeRemainingBytesAsString();
   const int fd = descriptor_with(input);

@@ -80,6 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Program{"triangle_signal", TRIANGLE_SIGNAL_PATH, "Filename for the test signal?"},
                       Program{"telegraph_signal", TELEGRAPH_SIGNAL_PATH, "Number of samples?"},
                       Program{"table_motion_signal", TABLE_MOTION_SIGNAL_PATH, "Filename for the test signal?"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

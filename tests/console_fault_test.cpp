@@ -161,8 +161,8 @@ std::vector<OutputCase> output_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, ConsoleOutputFault, testing::ValuesIn(output_cases()),
-                         [](const testing::TestParamInfo<OutputCase>& info) {
-                           return std::string(info.param.dialog->name) + "_" + info.param.fault->name;
+                         [](const testing::TestParamInfo<OutputCase>& case_info) {
+                           return std::string(case_info.param.dialog->name) + "_" + case_info.param.fault->name;
                          });
 
 // Standard input that cannot be read at all: the first reply is refused with the reason.

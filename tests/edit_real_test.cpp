@@ -147,7 +147,7 @@ std::vector<RecordedCase> recorded_cases(const std::string& path) {
       record.pop_back();
     } else {
       // An internal record is the field padded with blanks to 50 characters.
-      const std::size_t length = edit->width + (bar ? 1u : 0u);
+      const std::size_t length = static_cast<std::size_t>(edit->width) + (bar ? 1u : 0u);
       if (edit->width == 0) {
         record.erase(record.find_last_not_of(' ') + 1);
       } else if (record.find_first_not_of(' ', length) == std::string::npos) {
@@ -308,7 +308,7 @@ TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
       }
     }
     for (int i = 0; i < 20000; ++i)
-      values.push_back(from_bits(0x3c000000u + (random() % 0x0e000000u)));  // 0.0078 to 2e12
+      values.push_back(from_bits(0x3c000000u + static_cast<std::uint32_t>(random() % 0x0e000000u)));  // 0.0078 to 2e12
     for (const float value : values) {
       ASSERT_EQ(g_f_form_places(edit, value), runtime_g_places(d, value))
           << "G?." << d << " of " << value << " bits " << std::hex << std::bit_cast<std::uint32_t>(value);

@@ -41,7 +41,8 @@ inline std::vector<float> ties_and_neighbours() {
   for (int places = 0; places <= 9; ++places) {
     const float unit = std::ldexp(1.0f, -(places + 1));
     for (int i = 0; i < 300; ++i) {
-      const std::uint32_t odd = 2 * (i < 150 ? static_cast<std::uint32_t>(i) : random() & 0x7fffffu) + 1;
+      const std::uint32_t odd =
+          2 * (i < 150 ? static_cast<std::uint32_t>(i) : static_cast<std::uint32_t>(random() & 0x7fffffu)) + 1;
       const float tie = static_cast<float>(odd) * unit;  // odd < 2^24: exact
       sample.push_back(tie);
       sample.push_back(std::nextafter(tie, 0.0f));

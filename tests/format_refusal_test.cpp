@@ -96,9 +96,9 @@ TEST(ParseFormat, NamesTheColumnOfTheFaultAndWhatWasExpectedThere) {
   std::string slashes = "(";
   for (int i = 0; i < 9; ++i) slashes += "100000/,";
   EXPECT_FALSE(detail::parse_format(slashes + "99999x)", parsed));
-  const detail::FormatFault fault = detail::parse_format(slashes + "100000/,1x)", parsed);
-  EXPECT_EQ(fault.column, 1);
-  EXPECT_EQ(fault.expected, "a format that holds at most 1000000 edits in all was expected");
+  const detail::FormatFault too_many_edits = detail::parse_format(slashes + "100000/,1x)", parsed);
+  EXPECT_EQ(too_many_edits.column, 1);
+  EXPECT_EQ(too_many_edits.expected, "a format that holds at most 1000000 edits in all was expected");
   for (const Case& c : cases) {
     const detail::FormatFault fault = detail::parse_format(c.format, parsed);
     EXPECT_EQ(fault.column, c.column) << c.format;

@@ -88,7 +88,7 @@ TEST_P(TakenOtherwise, WarnsOnceAndGoesOnAsWithTheReplyTaken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TakenOtherwise, testing::ValuesIn(taken_replies()),
-                         [](const testing::TestParamInfo<TakenReply>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TakenReply>& case_info) { return case_info.param.name; });
 
 struct Asterisks {
   std::string name;
@@ -166,7 +166,7 @@ TEST_P(WrittenAsAsterisks, WarnsOnceWithTheCountAndTheFirstSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProgram, WrittenAsAsterisks, testing::ValuesIn(asterisk_cases()),
-                         [](const testing::TestParamInfo<Asterisks>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Asterisks>& case_info) { return case_info.param.name; });
 
 TEST(WrittenAsAsterisks, FillTheirFieldsAndKeepTheRecords) {
   const ProgramDialog& triangle = dialog_of("triangle_signal");

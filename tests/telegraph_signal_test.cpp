@@ -138,7 +138,7 @@ TEST(TelegraphSignal, FullCapacityIsAcceptedInStretchesOfOneSign) {
     if ((i - 1) % 3 != 0) {
       EXPECT_EQ(samples[i], samples[i - 1]) << "sample " << i + 1;
     }
-    negative += samples[i] < 0 ? 1 : 0;
+    negative += samples[i] < 0 ? 1u : 0u;
   }
   EXPECT_GT(negative, 50000u);
   EXPECT_LT(negative, 70000u);

@@ -252,14 +252,14 @@ TEST_P(AtATerminal, TheSameInputFromAPipeEndsWithStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfRefusal, AtATerminal, testing::ValuesIn(refusals()),
-                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Refusal>& case_info) { return case_info.param.name; });
 
 class OnlyAtATerminal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(OnlyAtATerminal, ALikelySlipIsAskedAgain) { expect_asked_again(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfSlip, OnlyAtATerminal, testing::ValuesIn(terminal_only_refusals()),
-                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Refusal>& case_info) { return case_info.param.name; });
 
 // Who answers decides, not where the dialog goes: with standard output a pipe (as to tee) a refused
 // reply at a terminal is asked again all the same.

@@ -73,11 +73,11 @@ void write(const py::object& path, const py::object& samples, double sampling_in
 }  // namespace
 
 void bind_signals(py::module_& module) {
-  py::class_<Signal> signal(module, "Signal",
-                            "A signal file's parts: the title, the comment lines, the data format, the sampling "
-                            "interval and the samples. Made by read().");
-  signal.attr("__module__") = "signal_file";  // as the package shows it
-  signal
+  py::class_<Signal> signal_class(module, "Signal",
+                                  "A signal file's parts: the title, the comment lines, the data format, the sampling "
+                                  "interval and the samples. Made by read().");
+  signal_class.attr("__module__") = "signal_file";  // as the package shows it
+  signal_class
       .def_property_readonly("samples", &samples_of,
                              "The samples, a float32 array over the signal's own storage: no copy.")
       .def_property_readonly(

@@ -33,7 +33,8 @@ Quoted quoted_reply(const ReplyStart& reply, std::size_t length) {
 template <typename Number>
 Sentence partly_taken_reply(std::string_view prompt, Number value, const TypedReply& reply) {
   const std::string_view value_text = detail::first_value_text(reply.text());
-  const std::string_view rest = reply.text().substr(value_text.data() + value_text.size() - reply.text().data());
+  const std::string_view rest =
+      reply.text().substr(static_cast<std::size_t>(value_text.data() + value_text.size() - reply.text().data()));
   // "0,01" and "1,5" are numbers with a decimal comma, "1,000" one with a thousands separator;
   // "0.5,5" is two values.
   const bool comma_in_number = value_text.find('.') == std::string_view::npos && rest.size() >= 2 && rest[0] == ',' &&

@@ -133,8 +133,9 @@ void WritingSink::write_repeated_runs(const FormatStep& run, const TransferItems
   while (next < reals.size()) {
     const std::size_t left = reals.size() - next;
     // Whole records as many at a time as the buffer holds; the last, shorter one on its own.
-    std::span<char> in_place = left >= per_record ? channel.records_in_place(record_length, left / per_record)
-                                                  : channel.record_in_place(run.edit.width * left);
+    std::span<char> in_place = left >= per_record
+                                   ? channel.records_in_place(record_length, left / per_record)
+                                   : channel.record_in_place(static_cast<std::size_t>(run.edit.width) * left);
     if (in_place.empty()) {
       record_.clear();
       edit_reals(run, items, next, std::min(next + per_record, reals.size()));
