@@ -43,7 +43,9 @@ AxisScale axis_scale(double minimum, double maximum, bool widened) {
   scale.high = widened ? std::ceil(maximum / step - 1e-9) * step : maximum;
   const double from = widened ? std::floor(minimum / step + 1e-9) : first;
   const double to = widened ? std::ceil(maximum / step - 1e-9) : last;
-  for (double k = from; k <= to; ++k) scale.ticks.push_back(k * step);
+  // from and to are whole numbers some ten steps apart: the ticks are counted by an integer.
+  const auto intervals = static_cast<int>(to - from);
+  for (int k = 0; k <= intervals; ++k) scale.ticks.push_back((from + static_cast<double>(k)) * step);
   return scale;
 }
 

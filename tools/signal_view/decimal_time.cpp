@@ -30,7 +30,7 @@ DecimalInterval::DecimalInterval(float interval) : interval_(interval) {
   } else {
     // The shortest decimal, "d.ddde-xx": its digits make the units.
     std::array<char, 32> text{};
-    const auto end =
+    auto* const end =
         std::to_chars(text.data(), text.data() + text.size(), std::abs(interval), std::chars_format::scientific).ptr;
     std::int64_t digits = 0;
     int digit_count = 0;

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,9 +61,7 @@ constexpr std::string_view picture_output_help =
     "Where the picture goes: a name ending in .svg, .png or .csv (the figures as a table); - (the default) for SVG "
     "on standard output";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   // A broken pipe is a failed write (status 2 and one line), not an end by SIGPIPE; so is a
   // standard output beyond the file size limit.
   signal_file::start_run("signal_view");
@@ -146,4 +146,18 @@ int main(int argc, char** argv) {
     return fail(failure, ExitStatus::write_failed);
   }
   return 0;
+}
+
+}  // namespace
+
+// What the commands hold is made in memory: running out of it (or a string's length) fails the
+// run with one line as any refusal does, rather than ending it by std::terminate.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("the memory the command needs could not be had");
+  } catch (const std::exception& e) {
+    return fail(signal_view::printable(e.what()));
+  }
 }

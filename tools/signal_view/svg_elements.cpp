@@ -50,7 +50,7 @@ std::string axes(const PanelLayout& layout, const PictureSize& size, const std::
   svg += text_element(plot_area_left + size.plot_width() / 2, layout.axis_title_baseline,
                       label_font + " text-anchor=\"middle\"", horizontal_title);
   const double middle = (layout.plot_top + layout.plot_bottom) / 2;
-  svg += "<text x=\"0\" y=\"0\" " + label_font + " text-anchor=\"middle\" transform=\"translate(" + at(24) + " " +
+  svg += R"(<text x="0" y="0" )" + label_font + R"( text-anchor="middle" transform="translate()" + at(24) + " " +
          at(middle) + ") rotate(-90)\">" + xml_escaped(vertical_title) + "</text>\n";
   // The frame goes under the trace, so that a trace along an edge shows.
   svg += "<rect x=\"" + at(plot_area_left) + "\" y=\"" + at(layout.plot_top) + "\" width=\"" + at(size.plot_width()) +
@@ -66,7 +66,7 @@ std::string plot_area_clip(const PanelLayout& layout, const PictureSize& size, s
          at(layout.plot_bottom - layout.plot_top + 2 * margin) + "\"/></clipPath>\n";
 }
 
-void SvgDocument::add_panel(std::string svg, double bottom, std::string_view title) {
+void SvgDocument::add_panel(const std::string& svg, double bottom, std::string_view title) {
   panels_ += "<g>\n" + svg + "</g>\n";
   titles_ += (titles_.empty() ? "" : "; ") + std::string(title);
   height_ = bottom;

@@ -53,7 +53,7 @@ class SvgDocument {
   double height() const { return height_; }
   std::size_t panel_count() const { return panel_count_; }
   // Adds a panel's elements, which end at bottom; title names it in the document's title.
-  void add_panel(std::string svg, double bottom, std::string_view title);
+  void add_panel(const std::string& svg, double bottom, std::string_view title);
   std::string document() const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "axis_scale.hpp"
@@ -57,11 +58,11 @@ std::string sample_line(const Signal& signal, const PlotMapping& map, bool in_se
     path += (drawing ? "L" : "M") + at(map.x(position(signal, i, in_seconds))) + "," + at(map.y(samples[i]));
     drawing = true;
   }
-  std::string svg = "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + std::string(colour) +
+  std::string svg = "<path d=\"" + path + R"(" fill="none" stroke=")" + std::string(colour) +
                     "\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n";
   if (samples.size() == 1 && std::isfinite(samples[0])) {
     svg += "<circle cx=\"" + at(map.x(position(signal, 0, in_seconds))) + "\" cy=\"" + at(map.y(samples[0])) +
-           "\" r=\"3\" fill=\"" + std::string(colour) + "\"/>\n";
+           R"(" r="3" fill=")" + std::string(colour) + "\"/>\n";
   }
   return svg;
 }
@@ -125,10 +126,10 @@ class PlotPanel {
   }
 
   std::string svg() const {
-    double first_time = INFINITY;
-    double last_time = -INFINITY;
-    double least = INFINITY;
-    double greatest = -INFINITY;
+    double first_time = std::numeric_limits<double>::infinity();
+    double last_time = -std::numeric_limits<double>::infinity();
+    double least = std::numeric_limits<double>::infinity();
+    double greatest = -std::numeric_limits<double>::infinity();
     for (const Signal* signal : signals_) {
       const std::size_t count = signal->samples.size();
       const double first = position(*signal, 0, in_seconds_);
@@ -158,7 +159,7 @@ class PlotPanel {
     svg += "</g>\n";
     if (signals_.size() == 1) {
       svg += text_element(plot_area_left + settings_.size.plot_width(), layout_.axis_title_baseline,
-                          font(label_font_size) + " text-anchor=\"end\" fill=\"" + std::string(note_colour) + "\"",
+                          font(label_font_size) + R"( text-anchor="end" fill=")" + std::string(note_colour) + "\"",
                           signals_[0]->name);
     }
     return svg;
@@ -196,7 +197,7 @@ class PlotPanel {
     for (std::size_t n = 0; n < signals_.size(); ++n) {
       const Signal& signal = *signals_[n];
       const double baseline = layout_.first_comment_baseline + layout_.comment_spacing * static_cast<double>(n);
-      svg += "<rect x=\"" + at(plot_area_left) + "\" y=\"" + at(baseline - 6) + "\" width=\"18\" height=\"4\" fill=\"" +
+      svg += "<rect x=\"" + at(plot_area_left) + "\" y=\"" + at(baseline - 6) + R"(" width="18" height="4" fill=")" +
              std::string(trace_colour_of(n)) + "\"/>\n";
       svg += text_element(plot_area_left + 24, baseline, font(comment_font_size),
                           signal.title.empty() ? signal.name : signal.name + ": " + signal.title);

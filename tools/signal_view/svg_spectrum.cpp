@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "axis_scale.hpp"
 #include "number_text.hpp"
@@ -63,7 +64,7 @@ std::string density_trace(const Spectrum& spectrum, const auto& x, const auto& y
     if (greatest != least) path += "L" + at(first_x) + "," + at(greatest);
     k = end;
   }
-  return "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + std::string(trace_colour) +
+  return "<path d=\"" + path + R"(" fill="none" stroke=")" + std::string(trace_colour) +
          "\" stroke-width=\"1.5\" stroke-linejoin=\"round\"/>\n";
 }
 
@@ -78,9 +79,9 @@ std::string spectrum_picture(const std::vector<SpectrumOfSignal>& spectra, const
     const bool one_bin = spectrum.frequency.size() < 3;
     const double low = spectrum.frequency[1] / (one_bin ? 2 : 1);
     const double high = spectrum.frequency.back() * (one_bin ? 2 : 1);
-    double peak = -INFINITY;
+    double peak = -std::numeric_limits<double>::infinity();
     double peak_frequency = 0;
-    double floor = INFINITY;
+    double floor = std::numeric_limits<double>::infinity();
     for (std::size_t k = 1; k < spectrum.density.size(); ++k) {
       if (spectrum.density[k] <= 0) continue;
       if (decibels(spectrum.density[k]) > peak) {
@@ -116,7 +117,7 @@ std::string spectrum_picture(const std::vector<SpectrumOfSignal>& spectra, const
     svg +=
         "<g clip-path=\"url(#plot-area-" + std::to_string(number) + ")\">\n" + density_trace(spectrum, x, y) + "</g>\n";
     svg += text_element(plot_area_left + plot_width, layout.axis_title_baseline,
-                        font(label_font_size) + " text-anchor=\"end\" fill=\"" + std::string(note_colour) + "\"",
+                        font(label_font_size) + R"( text-anchor="end" fill=")" + std::string(note_colour) + "\"",
                         signal.name);
     document.add_panel(svg, layout.bottom, signal.title.empty() ? signal.name : signal.title);
   }
