@@ -16,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <random>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,8 +87,15 @@ std::vector<float> varied_samples() {
 
 const std::vector<float> samples = varied_samples();
 
+// The room of the widest field of all the cases.
+constexpr std::size_t widest_field_room() {
+  std::size_t widest = 0;
+  for (const Case& c : cases) widest = std::max(widest, field_room(c));
+  return widest;
+}
+
 // Room for every case's records: the widest field and a line end for every value.
-std::vector<char> memory(sample_count*(std::ranges::max(cases | std::views::transform(field_room)) + 1));
+std::vector<char> memory(sample_count*(widest_field_room() + 1));
 
 // A transfer as formatted_write makes it, checked whole and then written, into a memory channel.
 std::string_view engine_records(const Case& c) {
@@ -194,14 +200,12 @@ bool fixed_outputs_agree() {
 #ifdef SIGNAL_BENCH_GFORTRAN
 // GNU Fortran must write the engine's records under every case.
 bool gfortran_outputs_agree() {
-  for (const Case& c : cases) {
-    if (std::string(engine_records(c)) != gfortran_lines(c)) {
-      std::fprintf(stderr, "format_samples_bench: gfortran wrote other records than the engine under %s.\n",
-                   std::string(c.format).c_str());
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(cases, [](const Case& c) {
+    if (std::string(engine_records(c)) == gfortran_lines(c)) return true;
+    std::fprintf(stderr, "format_samples_bench: gfortran wrote other records than the engine under %s.\n",
+                 std::string(c.format).c_str());
+    return false;
+  });
 }
 #endif
 

@@ -103,13 +103,13 @@ std::string file_of(std::string_view format) {
 }
 
 // The programs' reader, into its fixed types: 120000 samples, as large as it reads.
-void contents_read(std::string_view, const std::string& file) {
+void contents_read(std::string_view /*format*/, const std::string& file) {
   static signal_file::SignalFileContents contents;
   if (signal_file::read_signal_text(file, "bench", contents)) std::abort();
   benchmark::DoNotOptimize(contents.samples.all().data());
 }
 
-void signal_read(std::string_view, const std::string& file) {
+void signal_read(std::string_view /*format*/, const std::string& file) {
   const signal_file::Result<signal_file::Signal> signal = signal_file::read_signal_text(file, "bench");
   if (!signal) std::abort();
   benchmark::DoNotOptimize(signal->samples.data());
