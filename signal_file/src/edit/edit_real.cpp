@@ -445,8 +445,9 @@ bool nothing_packed(char* /*out*/, Real /*value*/) {
 std::optional<RecordShape> run_shape(std::span<char> out, const DataEdit& edit, std::size_t values,
                                      std::size_t per_record, std::size_t stride) {
   const auto width = static_cast<std::size_t>(edit.width);
-  if (edit.width <= 0 || (per_record == 0 && values != 0)) return std::nullopt;
+  if (edit.width <= 0) return std::nullopt;
   if (values == 0) return RecordShape{1, 0};
+  if (per_record == 0) return std::nullopt;
   // Widths and counts are far below 2^31, so the products cannot overflow.
   const std::size_t records = (values + per_record - 1) / per_record;
   const std::size_t last_fields = values - (records - 1) * per_record;

@@ -130,7 +130,7 @@ struct GEFormBounds {
 constexpr GEFormBounds g_e_form_bounds_of(std::int64_t d) {
   const GBounds& g = g_bounds_table[static_cast<std::size_t>(d)];
   std::uint32_t low = 0;
-  std::uint32_t high = std::bit_cast<std::uint32_t>(g.power);
+  auto high = std::bit_cast<std::uint32_t>(g.power);
   while (low < high) {
     const std::uint32_t middle = low + (high - low) / 2;
     if (0.5f >= g.power - std::bit_cast<float>(middle)) {

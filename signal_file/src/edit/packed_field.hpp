@@ -51,7 +51,8 @@ inline PointHole point_hole(std::int64_t fraction) {
 inline std::uint64_t with_point_hole(std::uint64_t n, const PointHole& hole) {
   assert(n < (std::uint64_t{1} << 30));
   __extension__ using Uint128 = unsigned __int128;
-  const auto quotient = static_cast<std::uint64_t>((Uint128{2 * n} * hole.reciprocal) >> 64);
+  const std::uint64_t doubled = 2 * n;
+  const auto quotient = static_cast<std::uint64_t>((Uint128{doubled} * hole.reciprocal) >> 64);
   return n + quotient * hole.nines;
 }
 
@@ -274,7 +275,7 @@ inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) 
   assert(magnitude <= 99);
   std::uint16_t pair = 0;
   std::memcpy(&pair, &digit_pairs[2 * magnitude], 2);
-  const std::uint32_t sign = exponent < 0 ? '-' : '+';
+  const std::uint32_t sign = exponent < 0 ? std::uint32_t{'-'} : std::uint32_t{'+'};
   return letter | (sign << 8) | (std::uint32_t{pair} << 16);
 }
 
@@ -463,7 +464,7 @@ inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [
   for (std::size_t i = 0; i < after[0].size(); ++i) {
     const std::int32_t exponent = static_cast<std::int32_t>(i) + lowest_g_exponent;
     const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
-    const std::uint32_t sign = exponent < 0 ? '-' : '+';
+    const std::uint32_t sign = exponent < 0 ? std::uint32_t{'-'} : std::uint32_t{'+'};
     after[0][i] = 0x20202020u;
     after[1][i] = 'E' | (sign << 8) | (('0' + magnitude / 10) << 16) | (('0' + magnitude % 10) << 24);
   }

@@ -24,11 +24,12 @@ std::int32_t& number_of(FormatNode& node) {
   }
 }
 
-FormatNode node_of(NodeKind kind, std::int32_t column, std::int32_t number = 1) {
+// A node of the kind at the column, with count as its number: a repeat count, or a scale factor's k.
+FormatNode node_of(NodeKind kind, std::int32_t column, std::int32_t count = 1) {
   FormatNode node;
   node.kind = kind;
   node.column = column;
-  number_of(node) = number;
+  number_of(node) = count;
   return node;
 }
 

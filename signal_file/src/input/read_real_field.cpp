@@ -64,10 +64,8 @@ constexpr bool is_alphanumeric(char c) { return is_digit(c) || (upper(c) >= 'A' 
 template <typename Real>
 bool read_special(std::string_view rest, bool blank_zero, bool negative, Real& value) {
   const auto starts_with = [&rest](std::string_view word) {
-    if (rest.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      if (upper(rest[i]) != word[i]) return false;
-    }
+    const auto same = [](char letter, char typed) { return upper(typed) == letter; };
+    if (rest.size() < word.size() || !std::equal(word.begin(), word.end(), rest.begin(), same)) return false;
     rest.remove_prefix(word.size());
     return true;
   };

@@ -56,7 +56,7 @@ class RecordReader {
   std::uint64_t bytes_ = 0;  // of the records read, line ends included
   // The stream's bytes not yet taken are block_[block_start_, block_end_); a record that lies
   // within the block is read in place, and one that spans blocks is gathered in buffer_.
-  std::array<char, 64 * 1024> block_;
+  std::array<char, std::size_t{64} * 1024> block_;
   std::size_t block_start_ = 0;
   std::size_t block_end_ = 0;
   std::array<char, max_record_length + 1> buffer_;  // a record and the carriage return after it

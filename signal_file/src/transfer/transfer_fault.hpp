@@ -51,7 +51,7 @@ constexpr bool suits(DataDescriptor descriptor, Item::Kind kind) {
     case DataDescriptor::en:
     case DataDescriptor::es:
     case DataDescriptor::d: return is_real(kind);
-    case DataDescriptor::g: return true;
+    case DataDescriptor::g:
     case DataDescriptor::b:
     case DataDescriptor::o:
     case DataDescriptor::z: return true;

@@ -6,9 +6,16 @@
 
 namespace signal_file::detail {
 
+namespace {
+
+// Made on the heap at the thread's first call, and destroyed as the thread ends.
+thread_local std::unique_ptr<ValueEngine> this_thread_engine;
+
+}  // namespace
+
 ValueEngine& thread_engine() {
-  thread_local const std::unique_ptr<ValueEngine> engine = std::make_unique<ValueEngine>();
-  return *engine;
+  if (!this_thread_engine) this_thread_engine = std::make_unique<ValueEngine>();
+  return *this_thread_engine;
 }
 
 Error error_of(ErrorKind kind, std::string_view sentence, std::string_view file, std::int32_t line,
