@@ -137,14 +137,14 @@ TEST(SignalValue, RefusesWhatTheLayoutCannotHold) {
     return signal;
   };
   const Case cases[] = {
-      {with([](Signal& s) { s.comments.push_back(std::string(51, 'c')); }), ErrorKind::over_bound,
+      {with([](Signal& s) { s.comments.emplace_back(51, 'c'); }), ErrorKind::over_bound,
        "comment line 2 of 51 characters is longer than the 50 that a signal file holds."},
       {with([](Signal& s) { s.comments[0] = "two\nlines"; }), ErrorKind::not_a_signal_file, ""},
       {with([](Signal& s) { s.comments[0] = "         8(4f6.2)"; }), ErrorKind::not_a_signal_file,
        "comment line 1 is laid out as a header record, a count in columns 1-10 and \"(\" in column 11, and would "
        "be read back as one."},
       {with([](Signal& s) { s.format = "8f9.3"; }), ErrorKind::bad_format,
-       "the format \"8f9.3\" does not begin with \"(\"."},
+       R"(the format "8f9.3" does not begin with "(".)"},
       {with([](Signal& s) { s.format = "(8f9.3)             x"; }), ErrorKind::over_bound, ""},
       {with([](Signal& s) { s.format = "(8i9)"; }), ErrorKind::bad_format,
        "the format \"(8i9)\" is invalid at column 3: an F, E, EN, ES, D, G, B, O or Z edit descriptor "
