@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -158,8 +159,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ns_per_value_;
 };
 
-template <typename Run>
-void add(std::string_view way, std::string_view format, Run run) {
+void add(std::string_view way, std::string_view format, const std::function<void()>& run) {
   benchmark::RegisterBenchmark((std::string(way) + "/" + std::string(format)).c_str(), [run](benchmark::State& state) {
     for (auto _ : state) run();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample_count));
