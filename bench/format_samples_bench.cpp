@@ -257,7 +257,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 };
 
 void run_way(benchmark::State& state, const Way& way, const Case& c) {
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const std::string_view records = way.format(c);
     benchmark::DoNotOptimize(records.data());
     benchmark::ClobberMemory();
