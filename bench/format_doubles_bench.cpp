@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "output_channel.hpp"
 #include "transfer.hpp"
 
@@ -43,25 +44,7 @@ constexpr Case cases[] = {
     {"floats (8f12.6)", "(8f12.6)", 8, 12, std::chars_format::fixed, 6, false},
 };
 
-// Signs at random, magnitudes spread evenly over 10^-4 to 10^4, every eighth value a multiple of
-// 1/128: an exact binary tie at six decimals, which rounds to even both up and down.
-std::vector<double> varied_doubles() {
-  std::mt19937 random(2024);
-  std::uniform_real_distribution<double> decades(-4.0, 4.0);
-  std::uniform_int_distribution<int> ties(-128 * 999, 128 * 999);
-  std::vector<double> samples(sample_count);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (i % 8 == 7) {
-      samples[i] = static_cast<double>(ties(random)) / 128.0;
-    } else {
-      const double magnitude = std::pow(10.0, decades(random));
-      samples[i] = (random() & 1) != 0 ? -magnitude : magnitude;
-    }
-  }
-  return samples;
-}
-
-const std::vector<double> doubles = varied_doubles();
+const std::vector<double> doubles = bench_support::varied_reals<double>(sample_count, 128);
 const std::vector<float> floats(doubles.begin(), doubles.end());
 
 std::vector<char> memory(sample_count * 24);
@@ -122,18 +105,9 @@ constexpr Way ways[] = {{"engine", engine_records}, {"to_chars", to_chars_of}};
 
 std::string benchmark_name(const Way& way, const Case& c) { return std::string(way.name) + "/" + std::string(c.name); }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public bench_support::BestTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const double per_value = seconds * 1e9 / static_cast<double>(sample_count);
-      auto [entry, added] = ns_per_value_.emplace(run.run_name.function_name, per_value);
-      if (!added) entry->second = std::min(entry->second, per_value);
-    }
-  }
+  using BestTimeReporter::BestTimeReporter;
 
   // ns per value of each way, and the targets: doubles under (8f12.6) within 1.5 times the
   // floats, under (5e23.15) at most 25 ns.
@@ -157,7 +131,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     const auto found = ns_per_value_.find(name);
     return found == ns_per_value_.end() ? 0.0 : found->second;
   }
-  std::map<std::string, double> ns_per_value_;
 };
 
 }  // namespace
@@ -178,7 +151,7 @@ int main(int argc, char** argv) {
       })->Unit(benchmark::kMicrosecond);
     }
   }
-  SummaryReporter reporter;
+  SummaryReporter reporter(sample_count);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_summary();
   benchmark::Shutdown();

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "output_channel.hpp"
 #include "transfer.hpp"
 
@@ -66,26 +67,7 @@ constexpr std::size_t field_room(const Case& c) { return c.width == 0 ? 16 : sta
 // The samples fill whole records under every case, as an internal file's records are.
 static_assert(std::ranges::all_of(cases, [](const Case& c) { return sample_count % c.per_record == 0; }));
 
-// Signs at random, magnitudes spread evenly over 10^-4 to 10^4 (small ones round to zero under
-// F9.3), with every eighth value a multiple of 1/16: exact binary ties at three decimals, which
-// round to even both up and down.
-std::vector<float> varied_samples() {
-  std::mt19937 random(2024);
-  std::uniform_real_distribution<float> decades(-4.0f, 4.0f);
-  std::uniform_int_distribution<int> sixteenths(-16 * 999, 16 * 999);
-  std::vector<float> samples(sample_count);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (i % 8 == 7) {
-      samples[i] = static_cast<float>(sixteenths(random)) / 16.0f;
-    } else {
-      const float magnitude = std::pow(10.0f, decades(random));
-      samples[i] = (random() & 1) != 0 ? -magnitude : magnitude;
-    }
-  }
-  return samples;
-}
-
-const std::vector<float> samples = varied_samples();
+const std::vector<float> samples = bench_support::varied_reals<float>(sample_count, 16);
 
 // The room of the widest field of all the cases.
 constexpr std::size_t widest_field_room() {
@@ -209,19 +191,9 @@ bool gfortran_outputs_agree() {
 }
 #endif
 
-// The console report, and the best time per value of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public bench_support::BestTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const double per_value = seconds * 1e9 / static_cast<double>(sample_count);
-      auto [entry, added] = ns_per_value_.emplace(run.run_name.function_name, per_value);
-      if (!added) entry->second = std::min(entry->second, per_value);
-    }
-  }
+  using BestTimeReporter::BestTimeReporter;
 
   // A column of nanoseconds per value for every way, then one of its time over the engine's for
   // every other way, then the engine's targets and whether they are met.
@@ -251,9 +223,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf(": %s\n", met ? "met" : "MISSED");
     }
   }
-
- private:
-  std::map<std::string, double> ns_per_value_;
 };
 
 void run_way(benchmark::State& state, const Way& way, const Case& c) {
@@ -281,7 +250,7 @@ int main(int argc, char** argv) {
       })->Unit(benchmark::kMicrosecond);
     }
   }
-  SummaryReporter reporter;
+  SummaryReporter reporter(sample_count);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_summary();
   benchmark::Shutdown();

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "output_channel.hpp"
 #include "signal_file/read_signal_file.hpp"
 #include "transfer.hpp"
@@ -97,33 +98,21 @@ bool reads_back(const File& file) {
   return i == sample_count;
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public bench_support::BestTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const double per_sample = seconds * 1e9 / static_cast<double>(sample_count);
-      auto [entry, added] = ns_per_sample_.emplace(run.run_name.function_name, per_sample);
-      if (!added) entry->second = std::min(entry->second, per_sample);
-    }
-  }
+  using BestTimeReporter::BestTimeReporter;
 
   void print_summary() const {
     std::printf("\n%-10s %12s %12s  target\n%-10s %12s %12s\n", "format", "file", "memory", "", "ns/sample",
                 "ns/sample");
     for (const std::string_view format : formats) {
-      const auto file = ns_per_sample_.find("file/" + std::string(format));
-      const auto memory = ns_per_sample_.find("memory/" + std::string(format));
-      if (file == ns_per_sample_.end() || memory == ns_per_sample_.end()) continue;
+      const auto file = ns_per_value_.find("file/" + std::string(format));
+      const auto memory = ns_per_value_.find("memory/" + std::string(format));
+      if (file == ns_per_value_.end() || memory == ns_per_value_.end()) continue;
       std::printf("%-10s %12.2f %12.2f  <= %.0f ns from the file: %s\n", std::string(format).c_str(), file->second,
                   memory->second, max_ns_per_sample, file->second <= max_ns_per_sample ? "met" : "MISSED");
     }
   }
-
- private:
-  std::map<std::string, double> ns_per_sample_;
 };
 
 }  // namespace
@@ -154,7 +143,7 @@ int main(int argc, char** argv) {
         state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sample_count));
       })->Unit(benchmark::kMicrosecond);
     }
-    SummaryReporter reporter;
+    SummaryReporter reporter(sample_count);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_summary();
   }

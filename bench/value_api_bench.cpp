@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_support.hpp"
 #include "format_parse.hpp"
 #include "formatted_read.hpp"
 #include "output_channel.hpp"
@@ -37,24 +38,7 @@ namespace detail = signal_file::detail;
 constexpr std::size_t sample_count = 120000;
 constexpr std::string_view formats[] = {"(8f9.3)", "(5e15.6)", "(6g13.5)"};
 
-// Signs at random, magnitudes from 10^-4 to 10^4, every eighth an exact tie at three decimals.
-std::vector<float> varied_samples() {
-  std::mt19937 random(2024);
-  std::uniform_real_distribution<float> decades(-4.0f, 4.0f);
-  std::uniform_int_distribution<int> sixteenths(-16 * 999, 16 * 999);
-  std::vector<float> samples(sample_count);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (i % 8 == 7) {
-      samples[i] = static_cast<float>(sixteenths(random)) / 16.0f;
-    } else {
-      const float magnitude = std::pow(10.0f, decades(random));
-      samples[i] = (random() & 1) != 0 ? -magnitude : magnitude;
-    }
-  }
-  return samples;
-}
-
-const std::vector<float> samples = varied_samples();
+const std::vector<float> samples = bench_support::varied_reals<float>(sample_count, 16);
 std::vector<char> memory(sample_count * 16);
 std::vector<float> read_back(sample_count);
 
@@ -126,18 +110,9 @@ constexpr Pair pairs[] = {{"engine", "format_reals"},
                           {"input_walk", "read_signal_text"},
                           {"contents", "read_signal_text"}};
 
-class SummaryReporter : public benchmark::ConsoleReporter {
+class SummaryReporter : public bench_support::BestTimeReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      const double per_value = seconds * 1e9 / static_cast<double>(sample_count);
-      auto [entry, added] = ns_per_value_.emplace(run.run_name.function_name, per_value);
-      if (!added) entry->second = std::min(entry->second, per_value);
-    }
-  }
+  using BestTimeReporter::BestTimeReporter;
 
   void print_summary() const {
     std::printf("\n%-10s %-17s %10s %17s %10s %8s  %s\n", "format", "beneath", "ns/value", "value API", "ns/value",
@@ -154,9 +129,6 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
     }
   }
-
- private:
-  std::map<std::string, double> ns_per_value_;
 };
 
 void add(std::string_view way, std::string_view format, const std::function<void()>& run) {
@@ -181,7 +153,7 @@ int main(int argc, char** argv) {
     add("contents", format, [format, file] { contents_read(format, *file); });
     add("read_signal_text", format, [format, file] { signal_read(format, *file); });
   }
-  SummaryReporter reporter;
+  SummaryReporter reporter(sample_count);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_summary();
   benchmark::Shutdown();
