@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <span>
@@ -85,15 +86,13 @@ std::string_view to_chars_of(const Case& c) {
 
 // Under F12.6 the engine and the loop write the same bytes, for doubles and floats.
 bool fixed_outputs_agree() {
-  for (const Case& c : cases) {
-    if (c.notation != std::chars_format::fixed) continue;
-    if (std::string(engine_records(c)) != std::string(to_chars_of(c))) {
-      std::fprintf(stderr, "format_doubles_bench: the engine and to_chars wrote different records for %s.\n",
-                   std::string(c.name).c_str());
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(cases, [](const Case& c) {
+    if (c.notation != std::chars_format::fixed) return true;
+    if (std::string(engine_records(c)) == std::string(to_chars_of(c))) return true;
+    std::fprintf(stderr, "format_doubles_bench: the engine and to_chars wrote different records for %s.\n",
+                 std::string(c.name).c_str());
+    return false;
+  });
 }
 
 using Formatter = std::string_view (*)(const Case&);
@@ -141,9 +140,10 @@ int main(int argc, char** argv) {
   if (!fixed_outputs_agree()) return 1;
   for (const Case& c : cases) {
     for (const Way& way : ways) {
-      benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(), [&way, &c](benchmark::State& state) {
+      const std::function<std::string_view()> run = [&way, &c] { return way.format(c); };
+      benchmark::RegisterBenchmark(benchmark_name(way, c).c_str(), [run](benchmark::State& state) {
         for (auto _ : state) {
-          const std::string_view records = way.format(c);
+          const std::string_view records = run();
           benchmark::DoNotOptimize(records.data());
           benchmark::ClobberMemory();
         }

@@ -220,6 +220,7 @@ std::string normalized_integer(std::uint64_t n, int places) {
 TEST(DecimalDigits, DoublesFastAndGeneralAgree) {
   std::mt19937_64 random(1074);
   std::vector<double> values;
+  values.reserve(60000);
   for (int i = 0; i < 20000; ++i) values.push_back(std::bit_cast<double>(random()));
   for (int i = 0; i < 20000; ++i) {
     values.push_back(static_cast<double>(random() % 1000000) * std::pow(10.0, static_cast<int>(random() % 40) - 20));

@@ -30,7 +30,7 @@ constexpr std::string_view tables = "data/fortran_modes/";
 
 bool is_directed_rounding_of_least_double(const RecordedWrite& recorded) {
   const bool fixed =
-      recorded.format.find("f") != std::string::npos && recorded.format.find_first_of("eg") == std::string::npos;
+      recorded.format.find('f') != std::string::npos && recorded.format.find_first_of("eg") == std::string::npos;
   return fixed && recorded.line.find("d:0000000000000001=") != std::string::npos &&
          recorded.format.find("ru,") != std::string::npos;
 }
