@@ -6,10 +6,11 @@
 #include <cmath>
 #include <type_traits>
 
+#include "character_class.hpp"
+
 namespace signal_file::detail {
 namespace {
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
 constexpr bool all_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "character_class.hpp"
+
 namespace signal_file::detail {
 namespace {
 
@@ -34,7 +36,6 @@ FormatNode node_of(NodeKind kind, std::int32_t column, std::int32_t count = 1) {
 }
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Recursive descent over the format text. Blanks are insignificant outside literal texts, and

@@ -1,11 +1,8 @@
 #include "signal_file_layout.hpp"
 
+#include "character_class.hpp"
+
 namespace signal_file::detail {
-namespace {
-
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 bool is_header_record(std::string_view record) {
   if (record.size() <= format_start || record[format_start] != '(' || !is_digit(record[count_width - 1])) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "character_class.hpp"
 #include "list_value.hpp"
 #include "real_transfer.hpp"
 #include "reply_refusal.hpp"
@@ -37,8 +38,8 @@ Sentence partly_taken_reply(std::string_view prompt, Number value, const TypedRe
       reply.text().substr(static_cast<std::size_t>(value_text.data() + value_text.size() - reply.text().data()));
   // "0,01" and "1,5" are numbers with a decimal comma, "1,000" one with a thousands separator;
   // "0.5,5" is two values.
-  const bool comma_in_number = value_text.find('.') == std::string_view::npos && rest.size() >= 2 && rest[0] == ',' &&
-                               rest[1] >= '0' && rest[1] <= '9';
+  const bool comma_in_number =
+      value_text.find('.') == std::string_view::npos && rest.size() >= 2 && rest[0] == ',' && detail::is_digit(rest[1]);
   const std::string_view why = !comma_in_number                       ? "the rest of the line is not read."
                                : std::is_same_v<Number, std::int32_t> ? "a whole number is written without a comma."
                                                                       : "the decimal mark is a point.";
