@@ -5,12 +5,14 @@
 #include <limits>
 #include <type_traits>
 
+#include "character_class.hpp"
+
 namespace signal_file::detail {
 namespace {
 
 // The value of a hexadecimal digit in either case, or -1.
 constexpr int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (is_digit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;

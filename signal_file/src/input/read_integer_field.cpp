@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "character_class.hpp"
+
 namespace signal_file::detail {
 
 IntegerInput read_integer_field(std::string_view present, std::int32_t width, bool blank_zero) {
@@ -24,7 +26,7 @@ IntegerInput read_integer_field(std::string_view present, std::int32_t width, bo
       if (!blank_zero) continue;
       c = '0';
     }
-    if (c < '0' || c > '9') return bad;
+    if (!is_digit(c)) return bad;
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > bound) return bad;
     has_digits = true;

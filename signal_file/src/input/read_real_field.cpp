@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <limits>
 
+#include "character_class.hpp"
+
 namespace signal_file::detail {
 namespace {
 
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Digits kept for the conversion. A double is settled by its first 767 significant digits (a
