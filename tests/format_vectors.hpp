@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "signal_file/text_io.hpp"
+#include "signal_file/item.hpp"
 
 namespace signal_file::testing {
 

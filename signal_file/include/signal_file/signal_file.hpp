@@ -1,5 +1,6 @@
 #pragma once
-// The shared types of the three programs and the services of the signal_file library.
+// The fixed-capacity types of the three programs: texts of a fixed length, buffers of samples and
+// lists of comment lines, each indexed from 1 with its bounds checked.
 
 #include <algorithm>
 #include <array>

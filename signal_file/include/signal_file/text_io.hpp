@@ -1,29 +1,22 @@
 #pragma once
 // The text I/O services: console and signal-file channels, formatted output under Fortran
-// edit-descriptor formats, and list-directed console input.
+// edit-descriptor formats, and list-directed console input; the types they share are in
+// io_types.hpp.
 // A reply that cannot be taken, an invalid format and a failed write end the run with a
 // diagnostic on standard error (see run_control.hpp); nothing here returns an error.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
 
-#include "signal_file/item.hpp"
+#include "signal_file/io_types.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 
 namespace signal_file {
-
-enum class Channel {
-  console_input,
-  console_output,
-  default_output,  // the process's standard output, as console_output
-  signal_file,
-};
 
 // One record on console_output or default_output: one blank, then the text.
 void list_write(Channel channel, std::string_view text);
@@ -64,20 +57,6 @@ template <std::size_t N>
 void internal_write(FixedText<N>& target, std::string_view format, std::initializer_list<Item> items) {
   internal_write(std::span<char>(target.chars()), format, items);
 }
-
-// What the end of input means at a read: a refused reply (status 1), or the run's orderly end.
-enum class EndOfInput { refused, ends_run };
-
-// A number reply as the operator typed it: the first characters of its line, leading blanks
-// dropped, one more than any number has, so that a longer line shows.
-struct TypedReply {
-  std::array<char, max_number_length + 1> chars{};
-  std::size_t length = 0;
-  bool more_after_value = false;  // the line held more than blanks after the value read
-  bool blank_line = false;        // the line was blank, and no value was read (see try_list_read)
-
-  std::string_view text() const { return {chars.data(), length}; }
-};
 
 // Reads the next value from console_input by list-directed rules.
 void list_read(Channel channel, std::int32_t& value, EndOfInput at_end = EndOfInput::refused);

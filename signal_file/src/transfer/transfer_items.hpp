@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "signal_file/text_io.hpp"
+#include "signal_file/item.hpp"
 
 namespace signal_file::detail {
 
