@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
 
     make_table_motion_pulses(samples, n, event_interval, pulse_length, amplitude);
 
-    ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n, samples.all());
-    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
+    const FormatCheck format_check =
+        ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n, samples.all());
+    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples, format_check);
     if (!another_signal_wanted()) stop_run();
   }
 }

@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
     internal_write(comments.at(2), "('%  sine taper applied')", {});
   }
 
-  ask_format("Fortran format, default <cr>= (8f9.3) :", requested_format, comment_count, n, samples.all());
-  write_signal_file(file_name, comments, comment_count, requested_format, title, n, sampling_interval, samples);
+  const FormatCheck format_check =
+      ask_format("Fortran format, default <cr>= (8f9.3) :", requested_format, comment_count, n, samples.all());
+  write_signal_file(file_name, comments, comment_count, requested_format, title, n, sampling_interval, samples,
+                    format_check);
   stop_run();
 }

@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/write_signal_file.hpp"
 
@@ -83,7 +83,7 @@ class Allocations : public testing::Test {
     fs::current_path(scratch_.path());
     console_fd_ = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(console_fd_, 0);
-    detail::console_output_channel().connect(console_fd_);
+    detail::program_run().console_output.connect(console_fd_);
     for (std::int32_t i = 1; i <= many; ++i) {
       samples.at(i) = static_cast<float>(i % 2000 - 1000) * 0.7071f + 1.0f / static_cast<float>(i);
     }
@@ -91,8 +91,8 @@ class Allocations : public testing::Test {
     comments.at(2) = CommentLine("%  sine taper applied");
   }
   void TearDown() override {
-    detail::console_output_channel().flush();
-    detail::console_output_channel().connect(STDOUT_FILENO);
+    detail::program_run().console_output.flush();
+    detail::program_run().console_output.connect(STDOUT_FILENO);
     ::close(console_fd_);
     fs::current_path(previous_);
   }

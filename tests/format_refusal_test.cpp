@@ -8,7 +8,7 @@
 
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "signal_file/text_io.hpp"
 #include "transfer.hpp"
 
@@ -30,7 +30,7 @@ const std::vector<testing::RecordedRefusal>& recorded_refusals() {
 // Every format the runtime refuses ends the run with status 1 and a message that names the column.
 TEST(FormatRefusalDeathTest, EveryRecordedRefusalEndsTheRunNamingTheColumnAndWhatWasExpected) {
   ASSERT_GT(recorded_refusals().size(), 100u);
-  detail::signal_file_channel().connect(-1);
+  detail::program_run().signal_file.channel().connect(-1);
   for (const auto& refusal : recorded_refusals()) {
     const std::vector<Item> items = testing::items_of(refusal.items);
     EXPECT_EXIT(formatted_write(Channel::signal_file, refusal.format, std::span<const Item>(items)),

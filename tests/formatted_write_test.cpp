@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "format_vectors.hpp"
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "runtime_errata.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -29,9 +29,9 @@ using testing::RecordedItems;
 // The signal-file channel connected to a temporary file, to take the bytes each transfer writes.
 class SignalFileCapture {
  public:
-  SignalFileCapture() : file_(std::tmpfile()) { detail::signal_file_channel().connect(fileno(file_)); }
+  SignalFileCapture() : file_(std::tmpfile()) { detail::program_run().signal_file.channel().connect(fileno(file_)); }
   ~SignalFileCapture() {
-    detail::signal_file_channel().connect(-1);
+    detail::program_run().signal_file.channel().connect(-1);
     std::fclose(file_);
   }
   SignalFileCapture(const SignalFileCapture&) = delete;
@@ -39,7 +39,7 @@ class SignalFileCapture {
 
   // Everything written since the last take.
   std::string take() {
-    detail::signal_file_channel().flush();
+    detail::program_run().signal_file.channel().flush();
     const int fd = fileno(file_);
     std::string bytes(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
     if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes = "<unreadable>";

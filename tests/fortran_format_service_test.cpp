@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "format_vectors.hpp"
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "signal_file/text_io.hpp"
 
 namespace signal_file {
@@ -23,10 +23,10 @@ using testing::items_of;
 // What the programs' formatted_write puts in the signal-file channel, the engine's bytes.
 std::string channel_bytes(std::string_view format, std::span<const Item> items) {
   std::FILE* const file = std::tmpfile();
-  detail::signal_file_channel().connect(fileno(file));
+  detail::program_run().signal_file.channel().connect(fileno(file));
   formatted_write(Channel::signal_file, format, items);
-  detail::signal_file_channel().flush();
-  detail::signal_file_channel().connect(-1);
+  detail::program_run().signal_file.channel().flush();
+  detail::program_run().signal_file.channel().connect(-1);
   std::string bytes(static_cast<std::size_t>(::lseek(fileno(file), 0, SEEK_END)), '\0');
   if (::pread(fileno(file), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes.clear();
   std::fclose(file);

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
 #include "signal_names.hpp"
@@ -49,7 +49,7 @@ constexpr gid_t nogroup = 65534;
 
 void write_signal(const std::string& name, std::string_view record) {
   open_output_file(name);
-  detail::signal_file_channel().write_record(record);
+  detail::program_run().signal_file.channel().write_record(record);
   close_output_file();
 }
 
@@ -106,14 +106,14 @@ TEST(OutputFileMode, TheSecondRunReallyHasNoUnnamedFiles) {
 
 TEST_F(OutputFile, TheFileAppearsWholeOnlyWhenClosed) {
   open_output_file(path("sig.dat") + "   ");
-  detail::signal_file_channel().write_record("first");
-  detail::signal_file_channel().flush();
+  detail::program_run().signal_file.channel().write_record("first");
+  detail::program_run().signal_file.channel().flush();
   const Entries while_open = entries();
   if (unnamed_) {
     // No name at all: the open file is an inode of the directory's file system without one.
     EXPECT_EQ(while_open, Entries{});
     const std::string open_as =
-        fs::read_symlink("/proc/self/fd/" + std::to_string(detail::signal_file_channel().fd())).string();
+        fs::read_symlink("/proc/self/fd/" + std::to_string(detail::program_run().signal_file.channel().fd())).string();
     EXPECT_TRUE(open_as.ends_with(" (deleted)")) << open_as;
   } else {
     ASSERT_EQ(while_open.size(), 1u);
@@ -254,7 +254,7 @@ TEST_F(OutputFile, AWriteThatFailsThroughALinkKeepsTheLinkAndItsTarget) {
   EXPECT_EXIT(
       {
         open_output_file(path("link.dat"));
-        detail::signal_file_channel().write_record("partial");
+        detail::program_run().signal_file.channel().write_record("partial");
         fail_run(ExitStatus::write_failed, "stopped while writing.");
       },
       testing::ExitedWithCode(2), "stopped while writing");
@@ -333,7 +333,7 @@ TEST_F(OutputFile, AnEndOfTheRunWhileWritingRemovesTheTemporaryAndKeepsTheEarlie
   EXPECT_EXIT(
       {
         open_output_file(path("sig.dat"));
-        detail::signal_file_channel().write_record("partial");
+        detail::program_run().signal_file.channel().write_record("partial");
         fail_run(ExitStatus::reply_refused, "stopped while writing.");
       },
       testing::ExitedWithCode(1), "stopped while writing");
@@ -361,8 +361,8 @@ TEST_P(OutputFileSignal, EndingTheRunWhileWritingLeavesOnlyTheEarlierFile) {
   EXPECT_EXIT(
       {
         open_output_file(path("sig.dat"));
-        detail::signal_file_channel().write_record("partial");
-        detail::signal_file_channel().flush();
+        detail::program_run().signal_file.channel().write_record("partial");
+        detail::program_run().signal_file.channel().flush();
         ::raise(signal_number);
       },
       testing::KilledBySignal(signal_number), "");
@@ -380,10 +380,10 @@ TEST_F(OutputFile, ASignalIgnoredBeforeTheWriteStaysIgnored) {
       {
         for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signal_number, SIG_IGN);
         open_output_file(path("sig.dat"));
-        detail::signal_file_channel().write_record("first");
-        detail::signal_file_channel().flush();
+        detail::program_run().signal_file.channel().write_record("first");
+        detail::program_run().signal_file.channel().flush();
         for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT}) ::raise(signal_number);
-        detail::signal_file_channel().write_record("second");
+        detail::program_run().signal_file.channel().write_record("second");
         close_output_file();
         struct sigaction after {};
         ::sigaction(SIGINT, nullptr, &after);
@@ -470,7 +470,7 @@ TEST_F(OutputFileInAnAppendOnlyDirectory, ANewFileThatCannotBeRemovedIsNamed) {
   EXPECT_EXIT(
       {
         open_output_file(path("new.dat"));
-        detail::signal_file_channel().write_record("new");
+        detail::program_run().signal_file.channel().write_record("new");
         make_file("new.dat", "taken meanwhile\n");
         close_output_file();
       },

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/text_io.hpp"
 
@@ -91,7 +91,7 @@ TEST(OutputRace, ASwappedLinkOfAnotherUserNeverLeadsAWriteIntoRootsFifo) {
       const int quiet = ::open("/dev/null", O_WRONLY);
       ::dup2(quiet, STDERR_FILENO);
       open_output_file(theirs + "/sig.dat");
-      detail::signal_file_channel().write_record("signal");
+      detail::program_run().signal_file.channel().write_record("signal");
       close_output_file();
       std::_Exit(0);
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console_input_fixture.hpp"
-#include "output_channel.hpp"
+#include "program_run.hpp"
 
 namespace signal_file {
 namespace {
@@ -42,7 +42,7 @@ TEST(RunControlDeathTest, AConsoleThatCannotBeWrittenEndsTheRunWithStatusTwo) {
   const std::vector<Case> cases{
       {"an orderly end whose last output fails",
        [] {
-         detail::console_output_channel().write_record("shown last");
+         detail::program_run().console_output.write_record("shown last");
          stop_run();
        },
        2, console_failed},
@@ -50,7 +50,7 @@ TEST(RunControlDeathTest, AConsoleThatCannotBeWrittenEndsTheRunWithStatusTwo) {
       // The run already fails for another reason: that status and sentence stay, alone.
       {"a refusal while the console fails",
        [] {
-         detail::console_output_channel().write_record(" impossible clock interval");
+         detail::program_run().console_output.write_record(" impossible clock interval");
          fail_run(ExitStatus::reply_refused, "the clock interval 0 is refused.");
        },
        1, "run_control_test: the clock interval 0 is refused."},

@@ -21,8 +21,8 @@
 #include "edit_real.hpp"
 #include "format_parse.hpp"
 #include "format_walk.hpp"
-#include "output_channel.hpp"
 #include "program_harness.hpp"
+#include "program_run.hpp"
 #include "scratch_directory.hpp"
 #include "signal_file/read_signal_file.hpp"
 #include "signal_file/write_signal_file.hpp"
@@ -174,11 +174,11 @@ class RoundTrip : public testing::Test {
     previous_ = fs::current_path();
     fs::current_path(scratch_.path());
     null_fd_ = ::open("/dev/null", O_WRONLY);
-    detail::console_output_channel().connect(null_fd_);
+    detail::program_run().console_output.connect(null_fd_);
   }
   void TearDown() override {
-    detail::console_output_channel().flush();
-    detail::console_output_channel().connect(STDOUT_FILENO);
+    detail::program_run().console_output.flush();
+    detail::program_run().console_output.connect(STDOUT_FILENO);
     ::close(null_fd_);
     fs::current_path(previous_);
   }

@@ -10,7 +10,7 @@
 
 #include "console_input_fixture.hpp"
 #include "console_reader.hpp"
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
 #include "text_field.hpp"
@@ -145,7 +145,7 @@ TEST(TextReadDeathTest, ReadsLinesIntoFixedTexts) {
 void read_answer_after(std::string_view prompt, bool end_accepted) {
   set_program_name("text_read_test");
   standard_input_with("");
-  detail::console_output_channel().write_record(prompt);
+  detail::program_run().console_output.write_record(prompt);
   FixedText<1> answer;
   text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
 }
@@ -173,7 +173,7 @@ TEST(TextReadDeathTest, InputThatCannotBeReadIsRefusedWithTheReason) {
         {
           set_program_name("text_read_test");
           ::dup2(::open("/", O_RDONLY), STDIN_FILENO);
-          detail::console_output_channel().write_record("Done. Another signal? (y/n)");
+          detail::program_run().console_output.write_record("Done. Another signal? (y/n)");
           FixedText<1> answer;
           text_read(Channel::console_input, "(a)", answer, end_accepted ? EndOfInput::ends_run : EndOfInput::refused);
         },

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output_channel.hpp"
+#include "program_run.hpp"
 #include "signal_file/text_io.hpp"
 #include "transfer.hpp"
 
@@ -90,7 +91,7 @@ TEST(TransferBound, AWalkOfTheEditBoundIsTakenAndOneEditMoreIsRefused) {
 }
 
 TEST(TransferBoundDeathTest, APassedBoundEndsTheRunWithStatus1AndNamesIt) {
-  detail::signal_file_channel().connect(-1);
+  detail::program_run().signal_file.channel().connect(-1);
   const std::vector<float> reals(101, 1.5f);
   EXPECT_EXIT(formatted_write(Channel::signal_file, "(f1.0,99999/)", std::span<const float>(reals)),
               ::testing::ExitedWithCode(1),

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "output_channel.hpp"
 #include "program_harness.hpp"
+#include "program_run.hpp"
 #include "scratch_directory.hpp"
 
 namespace signal_file {
@@ -34,16 +34,16 @@ class WriteSignalFile : public testing::Test {
     fs::current_path(scratch_ / "work");
     console_fd_ = ::open((scratch_ / "console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(console_fd_, 0);
-    detail::console_output_channel().connect(console_fd_);
+    detail::program_run().console_output.connect(console_fd_);
   }
   void TearDown() override {
-    detail::console_output_channel().connect(STDOUT_FILENO);
+    detail::program_run().console_output.connect(STDOUT_FILENO);
     ::close(console_fd_);
     fs::current_path(previous_);
   }
 
   std::string console() const {
-    detail::console_output_channel().flush();
+    detail::program_run().console_output.flush();
     return file_contents(scratch_ / "console");
   }
   Files files() const {

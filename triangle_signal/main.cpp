@@ -96,8 +96,9 @@ int main(int argc, char** argv) {
     make_triangle_ramp(samples, nq, dt, period, amplitude);
     make_triangle_periodic_part(samples, n, np, nh, nq, amplitude);
 
-    ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n, samples.all());
-    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples);
+    const FormatCheck format_check =
+        ask_format("format? <cr>=(8f9.3):", requested_format, comment_count, n, samples.all());
+    write_signal_file(file_name, comments, comment_count, requested_format, title, n, dt, samples, format_check);
 
     if (!another_signal_wanted()) stop_run();
   }

@@ -16,6 +16,7 @@
 #include "signal_file/sentence.hpp"
 #include "signal_file/signal_file.hpp"
 #include "signal_file/text_io.hpp"
+#include "signal_file/write_signal_file.hpp"
 
 namespace signal_file {
 
@@ -82,9 +83,9 @@ void ask_file_name(std::string_view prompt, SignalFileName& file_name);
 // the writer would refuse for the first sample_count of the samples (requested_format_refusal)
 // is refused here; the refusal of a cut format says that it was cut. At a terminal a format
 // under which samples would be written as asterisks is asked again; the same reply once more
-// is taken.
-void ask_format(std::string_view prompt, FixedText<format_length>& requested_format, std::int32_t comment_count,
-                std::int32_t sample_count, std::span<const float> samples);
+// is taken. Gives the check of the format taken, for write_signal_file of the same samples.
+FormatCheck ask_format(std::string_view prompt, FixedText<format_length>& requested_format, std::int32_t comment_count,
+                       std::int32_t sample_count, std::span<const float> samples);
 
 // Shows the prompt list-directed and reads one line under "(a)" into the reply. From a pipe it is
 // yes where the reply equals "y" as a text of its length compares (a lone y, blanks after it

@@ -58,9 +58,4 @@ bool ConsoleReader::fill() {
   return false;
 }
 
-ConsoleReader& console_reader() {
-  static ConsoleReader reader(STDIN_FILENO);
-  return reader;
-}
-
 }  // namespace signal_file::detail

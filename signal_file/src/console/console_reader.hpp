@@ -21,7 +21,7 @@ struct LineRead {
 
 class ConsoleReader {
  public:
-  explicit ConsoleReader(int fd) : fd_(fd) {}
+  explicit constexpr ConsoleReader(int fd) : fd_(fd) {}
 
   // Reads the next line into the storage. The line ends at LF or at the end of input; a CR just
   // before that end is not part of it. Dropped leading blanks, tabs and CRs are neither stored nor
@@ -40,8 +40,5 @@ class ConsoleReader {
   std::size_t end_ = 0;
   std::array<char, 1 << 12> buffer_{};
 };
-
-// The reader of the process's standard input.
-ConsoleReader& console_reader();
 
 }  // namespace signal_file::detail

@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "output_channel.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
 
 namespace signal_file::detail {
 
-void flush_console_output() {
-  OutputChannel& console = console_output_channel();
+void flush_console_output(OutputChannel& console) {
   console.flush();
   if (console.error() != 0) {
     fail_run(ExitStatus::write_failed,

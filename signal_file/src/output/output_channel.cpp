@@ -122,14 +122,4 @@ void OutputChannel::write_block(const char* bytes, std::size_t size) {
   }
 }
 
-OutputChannel& console_output_channel() {
-  static OutputChannel channel(STDOUT_FILENO, true);
-  return channel;
-}
-
-OutputChannel& signal_file_channel() {
-  static OutputChannel channel(-1);
-  return channel;
-}
-
 }  // namespace signal_file::detail

@@ -15,7 +15,7 @@ class OutputChannel {
  public:
   // A channel that remembers its last record (the console's, for its prompts) copies the
   // start of every record once more; the others skip that.
-  explicit OutputChannel(int fd, bool remembers_last_record = false)
+  explicit constexpr OutputChannel(int fd, bool remembers_last_record = false)
       : fd_(fd), remembers_last_record_(remembers_last_record) {}
 
   void connect(int fd);
@@ -59,14 +59,11 @@ class OutputChannel {
   std::span<char> memory_;
   std::size_t memory_used_ = 0;
   std::size_t used_ = 0;
-  // Left uninitialized: only the first used_ characters are ever read, and a channel in static
-  // storage would otherwise clear 64 KiB when it is first used.
-  std::array<char, 1 << 16> buffer_;
+  // Only the first used_ characters are ever read. A channel in static storage is initialized as
+  // the program is loaded, so that its 64 KiB cost nothing until they are written.
+  std::array<char, 1 << 16> buffer_{};
   std::size_t last_record_length_ = 0;
   std::array<char, quoted_prompt_length> last_record_{};  // as much as a refusal quotes of its prompt
 };
-
-OutputChannel& console_output_channel();
-OutputChannel& signal_file_channel();
 
 }  // namespace signal_file::detail

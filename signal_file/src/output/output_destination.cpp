@@ -18,7 +18,7 @@ mode_t new_file_mode() {
 
 }  // namespace
 
-Sentence Destination::open(std::string_view noun, std::string_view name, bool name_quoted) {
+Sentence OutputDestination::open(std::string_view noun, std::string_view name, bool name_quoted) {
   abandon();
   noun_ = noun;
   name_quoted_ = name_quoted;
@@ -29,7 +29,7 @@ Sentence Destination::open(std::string_view noun, std::string_view name, bool na
   return target_.kind == TargetKind::in_place ? open_in_place() : open_new_file();
 }
 
-Sentence Destination::open_new_file() {
+Sentence OutputDestination::open_new_file() {
   // A file the run may not write is not replaced either, though its directory would allow it.
   const bool replaces = target_.kind == TargetKind::regular;
   if (replaces && ::faccessat(target_.directory_fd, target_.base.data(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
@@ -51,7 +51,7 @@ Sentence Destination::open_new_file() {
   return {};
 }
 
-Sentence Destination::open_in_place() {
+Sentence OutputDestination::open_in_place() {
   const int fd = detail::open_in_place(target_);
   const int error = errno;
   ::close(target_.directory_fd);
@@ -63,7 +63,7 @@ Sentence Destination::open_in_place() {
   return {};
 }
 
-Sentence Destination::commit() {
+Sentence OutputDestination::commit() {
   const Kind kind = kind_;
   const int fd = fd_;
   kind_ = Kind::none;
@@ -83,7 +83,7 @@ Sentence Destination::commit() {
   return cannot_write(output(), error);
 }
 
-void Destination::abandon() {
+void OutputDestination::abandon() {
   if (kind_ == Kind::new_file) new_file_.discard();
   if (kind_ == Kind::in_place) ::close(fd_);
   kind_ = Kind::none;

@@ -18,12 +18,12 @@
 
 namespace signal_file::detail {
 
-class Destination {
+class OutputDestination {
  public:
-  Destination() = default;
-  Destination(const Destination&) = delete;
-  Destination& operator=(const Destination&) = delete;
-  ~Destination() { abandon(); }
+  OutputDestination() = default;
+  OutputDestination(const OutputDestination&) = delete;
+  OutputDestination& operator=(const OutputDestination&) = delete;
+  ~OutputDestination() { abandon(); }
 
   // Opens the output `name` (at most max_path_length characters, no NUL), which messages call the
   // `noun` ("signal file"), quoting the name unless told not to (OutputName::quoted). Empty when

@@ -1,6 +1,6 @@
 #include "signal_file/command_line.hpp"
 
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/run_control.hpp"
 #include "signal_file/sentence.hpp"
@@ -24,7 +24,7 @@ void take_command_line(std::span<char* const> arguments, std::string_view usage)
   if (arguments.size() <= 1) return;
   const std::string_view program(arguments[0]);
   const std::string_view option(arguments[1]);
-  detail::OutputChannel& console = detail::console_output_channel();
+  detail::OutputChannel& console = detail::program_run().console_output;
   if (arguments.size() == 2 && (option == "--help" || option == "-h")) {
     console.write_record(usage, exit_statuses);
     stop_run();

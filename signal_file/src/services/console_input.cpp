@@ -1,9 +1,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "console_output.hpp"
 #include "console_replies.hpp"
-#include "output_channel.hpp"
+#include "program_run.hpp"
 #include "reply_refusal.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
@@ -20,12 +19,12 @@ void require_console_input(Channel channel, std::string_view operation) {
 }
 
 // Shows every prompt before the read.
-void prepare_console_read() { detail::flush_console_output(); }
+void prepare_console_read() { detail::program_run().flush_console(); }
 
 // No reply came: the input ended, or it could not be read, which is refused even where its end is orderly.
 [[noreturn]] void end_without_reply(EndOfInput at_end) {
-  const std::string_view prompt = detail::console_output_channel().last_record();
-  if (const int error = detail::console_reader().error(); error != 0) {
+  const std::string_view prompt = detail::program_run().console_output.last_record();
+  if (const int error = detail::program_run().console_input.error(); error != 0) {
     fail_run(ExitStatus::reply_refused, detail::unreadable_reply_sentence(prompt, error));
   }
   if (at_end == EndOfInput::ends_run) stop_run();
@@ -45,7 +44,7 @@ Sentence take_value(const std::optional<detail::ListReply<T>>& reply, EndOfInput
     return {};
   }
   // A cut line is longer than the quoted part of a reply, so the quote shows that it goes on.
-  return detail::refused_reply_sentence(reply->line, detail::console_output_channel().last_record(),
+  return detail::refused_reply_sentence(reply->line, detail::program_run().console_output.last_record(),
                                         reply->value.refusal);
 }
 
@@ -55,10 +54,11 @@ Sentence read_list_value(Channel channel, T& value, TypedReply& typed, detail::B
   require_console_input(channel, "list_read");
   prepare_console_read();
   if constexpr (std::is_same_v<T, float>) {
-    return take_value(detail::next_list_real(detail::console_reader(), typed.chars, blank_lines), at_end, value, typed);
+    return take_value(detail::next_list_real(detail::program_run().console_input, typed.chars, blank_lines), at_end,
+                      value, typed);
   } else {
-    return take_value(detail::next_list_integer(detail::console_reader(), typed.chars, blank_lines), at_end, value,
-                      typed);
+    return take_value(detail::next_list_integer(detail::program_run().console_input, typed.chars, blank_lines), at_end,
+                      value, typed);
   }
 }
 
@@ -106,7 +106,8 @@ std::size_t text_read(Channel channel, std::string_view format, std::span<char> 
                                    << ", not (a) or (aW).");
   }
   prepare_console_read();
-  const std::optional<std::size_t> length = detail::next_text_field(detail::console_reader(), *width, target);
+  const std::optional<std::size_t> length =
+      detail::next_text_field(detail::program_run().console_input, *width, target);
   if (!length) end_without_reply(at_end);
   return *length;
 }

@@ -71,10 +71,10 @@ Sentence& append_cut(Sentence& sentence, const FixedText<N>& text) {
 }
 
 // Warns where the writer takes the reply otherwise than it was typed; why the format is refused
-// for the signal, or an empty sentence.
-Sentence format_reply_refusal(const ReplyStart& reply, std::size_t length,
-                              const FixedText<format_length>& requested_format, std::int32_t comment_count,
-                              std::int32_t sample_count, std::span<const float> samples) {
+// for the signal (an empty sentence when it is taken), and the check's word.
+FormatCheck format_reply_check(const ReplyStart& reply, std::size_t length,
+                               const FixedText<format_length>& requested_format, std::int32_t comment_count,
+                               std::int32_t sample_count, std::span<const float> samples) {
   const bool cut = length > format_length;
   if (!requested_format.view().starts_with('(')) {
     if (length > 0) {
@@ -84,22 +84,23 @@ Sentence format_reply_refusal(const ReplyStart& reply, std::size_t length,
     }
     return {};
   }
-  const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count, samples);
-  if (!cut) return refusal;
-  if (refusal.empty()) {
+  FormatCheck check = check_requested_format(requested_format, comment_count, sample_count, samples);
+  if (!cut) return check;
+  if (check.refusal.empty()) {
     Sentence warning;
     warn(append_cut(warning << "the format reply " << quoted_reply(reply, length), requested_format));
-    return {};
+    return check;
   }
-  const std::string_view reason = refusal.view().substr(0, refusal.view().find_last_not_of('.') + 1);
-  return Sentence() << reason << "; the reply of " << length << " characters was cut to its first " << format_length
-                    << ".";
+  const std::string_view reason = check.refusal.view().substr(0, check.refusal.view().find_last_not_of('.') + 1);
+  return {Sentence() << reason << "; the reply of " << length << " characters was cut to its first " << format_length
+                     << ".",
+          {}};
 }
 
 // At a terminal, why a format under which samples would be written as asterisks is asked again:
 // the person may not have seen how wide the samples are.
 Sentence asterisks_refusal(const FixedText<format_length>& requested_format, std::int32_t sample_count,
-                           std::span<const float> samples) {
+                           std::span<const float> samples, const detail::SamplesApproval& approval) {
   const std::string_view work_format =
       requested_format.view().starts_with('(') ? requested_format.view() : default_data_format;
   const auto count = static_cast<std::size_t>(std::max(sample_count, std::int32_t{0}));
@@ -107,7 +108,7 @@ Sentence asterisks_refusal(const FixedText<format_length>& requested_format, std
     report_failed_check(Sentence() << "the format question was asked for " << sample_count
                                    << " samples of a buffer that holds " << samples.size() << ".");
   }
-  const detail::AsteriskItems asterisks = detail::asterisk_reals(work_format, samples.first(count));
+  const detail::AsteriskItems asterisks = detail::asterisk_reals(work_format, samples.first(count), approval);
   if (asterisks.count == 0) return {};
   Sentence sentence;
   sentence << "under the format " << quoted(without_trailing_blanks(work_format), format_length);
@@ -154,8 +155,8 @@ void ask_file_name(std::string_view prompt, SignalFileName& file_name) {
   }
 }
 
-void ask_format(std::string_view prompt, FixedText<format_length>& requested_format, std::int32_t comment_count,
-                std::int32_t sample_count, std::span<const float> samples) {
+FormatCheck ask_format(std::string_view prompt, FixedText<format_length>& requested_format, std::int32_t comment_count,
+                       std::int32_t sample_count, std::span<const float> samples) {
   // The reply last asked again for its asterisks: given once more, it is taken.
   ReplyStart asterisks_shown;
   std::size_t asterisks_shown_length = 0;
@@ -165,15 +166,15 @@ void ask_format(std::string_view prompt, FixedText<format_length>& requested_for
     ReplyStart reply;
     const std::size_t length = text_read(Channel::console_input, "(a)", reply);
     requested_format.assign(reply.view());
-    Sentence refusal = format_reply_refusal(reply, length, requested_format, comment_count, sample_count, samples);
+    FormatCheck check = format_reply_check(reply, length, requested_format, comment_count, sample_count, samples);
     const bool given_again = asterisks_were_shown && reply == asterisks_shown && length == asterisks_shown_length;
-    if (refusal.empty() && replies_asked_again() && !given_again) {
-      refusal = asterisks_refusal(requested_format, sample_count, samples);
+    if (check.refusal.empty() && replies_asked_again() && !given_again) {
+      check.refusal = asterisks_refusal(requested_format, sample_count, samples, check.approval);
       asterisks_shown = reply;
       asterisks_shown_length = length;
-      asterisks_were_shown = !refusal.empty();
+      asterisks_were_shown = !check.refusal.empty();
     }
-    if (!ask_again(refusal)) return;
+    if (!ask_again(check.refusal)) return check;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console_output.hpp"
+#include "program_run.hpp"
 #include "real_transfer.hpp"
 #include "signal_file/limits.hpp"
 #include "signal_file/sentence.hpp"
@@ -27,6 +28,11 @@ std::span<const float> signal_samples(std::int32_t sample_count, std::span<const
   return samples.first(written);
 }
 
+// The lines before the samples, each with its line end, count toward the file's bound.
+std::uint64_t bytes_before_signal(std::int32_t comment_count) {
+  return detail::bytes_before_samples(static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0})));
+}
+
 std::string_view leading(std::string_view text, std::size_t length, std::string_view what) {
   if (text.size() < length) {
     report_failed_check(Sentence() << "the " << what << " given to the signal-file writer holds " << text.size()
@@ -45,16 +51,20 @@ RecordedInterval recorded_sampling_interval(float sampling_interval) {
 
 Sentence requested_format_refusal(std::string_view requested_format, std::int32_t comment_count,
                                   std::int32_t sample_count, std::span<const float> samples) {
+  return check_requested_format(requested_format, comment_count, sample_count, samples).refusal;
+}
+
+FormatCheck check_requested_format(std::string_view requested_format, std::int32_t comment_count,
+                                   std::int32_t sample_count, std::span<const float> samples) {
   if (!requested_format.starts_with('(')) return {};
-  // The lines before the samples, each with its line end, count toward the file's bound.
-  const auto comment_lines = static_cast<std::uint64_t>(std::max(comment_count, std::int32_t{0}));
-  return real_format_refusal(requested_format.substr(0, format_length), signal_samples(sample_count, samples),
-                             detail::bytes_before_samples(comment_lines));
+  return detail::check_samples_format(requested_format.substr(0, format_length), signal_samples(sample_count, samples),
+                                      bytes_before_signal(comment_count));
 }
 
 void detail::write_signal_file(std::string_view file_name, std::span<const CommentLine> comments,
                                std::int32_t comment_count, std::string_view requested_format, std::string_view title,
-                               std::int32_t sample_count, float sampling_interval, std::span<const float> samples) {
+                               std::int32_t sample_count, float sampling_interval, std::span<const float> samples,
+                               const SamplesApproval& approval) {
   // The whole name, which the confirmation shows whole, but a short one in file_name_length
   // columns, blank-padded.
   file_name = without_trailing_blanks(file_name);
@@ -64,15 +74,18 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
   title = leading(title, title_length, "title");
   const std::span<const float> signal = signal_samples(sample_count, samples);
 
-  if (const Sentence refusal = requested_format_refusal(requested_format, comment_count, sample_count, samples);
-      !refusal.empty()) {
-    fail_run(ExitStatus::reply_refused, refusal);
+  // A check that ask_format made of the same samples stands; else they are checked here.
+  SamplesApproval samples_approval = approval;
+  if (!approval.covers(requested_format, signal, bytes_before_signal(comment_count))) {
+    const FormatCheck check = check_requested_format(requested_format, comment_count, sample_count, samples);
+    if (!check.refusal.empty()) fail_run(ExitStatus::reply_refused, check.refusal);
+    samples_approval = check.approval;
   }
   const FixedText<format_length> work_format(requested_format.front() == '(' ? requested_format : default_data_format);
   formatted_write(Channel::console_output, confirmation_format, {confirmed_name, work_format});
   // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a
   // console that cannot take it ends the run before the file is touched, so an earlier file stays.
-  detail::flush_console_output();
+  detail::flush_console_output(detail::program_run().console_output);
 
   open_output_file(file_name);
   // A count beyond the list is the bound check of the first line past it; the file is not kept.
@@ -82,8 +95,8 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
   const auto write_record = [](std::string_view format, std::initializer_list<Item> items) {
     formatted_write(Channel::signal_file, format, items);
   };
-  const auto write_samples = [](std::string_view format, std::span<const float> reals) {
-    return detail::write_reals(Channel::signal_file, format, reals);
+  const auto write_samples = [&samples_approval](std::string_view format, std::span<const float> reals) {
+    return detail::write_reals(Channel::signal_file, format, reals, samples_approval);
   };
   const detail::AsteriskItems asterisks = detail::write_signal_parts({.title = title,
                                                                       .comments = comments.first(comment_lines),

@@ -76,7 +76,7 @@ WriteFailure detail::write_whole_file(std::string_view path, std::string_view by
   if (path.empty()) return {detail::cannot_write(output, ENOENT)};
   if (path.size() > max_path_length) return {detail::cannot_write(output, ENAMETOOLONG)};
   const WriteSignalsHeld held;
-  detail::Destination destination;
+  detail::OutputDestination destination;
   if (Sentence failure = destination.open(noun, path, name_quoted); !failure.empty()) return {failure};
   if (const int error = write_all(destination.fd(), bytes); error != 0) {
     destination.abandon();

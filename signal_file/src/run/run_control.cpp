@@ -9,18 +9,27 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "console_output.hpp"
-#include "output_channel.hpp"
-#include "output_file.hpp"
+#include "run_outputs.hpp"
 #include "signal_file/sentence.hpp"
 
 namespace signal_file {
 namespace {
 
-std::array<char, 64> program_name{};
-std::size_t program_name_length = 0;
-// An operator at a terminal can answer again; a script's input cannot.
-bool refused_replies_asked_again = false;
+constexpr std::size_t program_name_capacity = 64;
+
+// What the run is, settled as it starts. A run is the process's own: it ends with std::_Exit from
+// wherever a check fails, even from a bound check of a FixedText that no caller hands a run to,
+// so this is the one place that holds it.
+struct Run {
+  std::array<char, program_name_capacity> program_name{};
+  std::size_t program_name_length = 0;
+  // An operator at a terminal can answer again; a script's input cannot.
+  bool replies_asked_again = false;
+  // The console and the signal file, once a layer above has made them; none before.
+  detail::RunOutputs* outputs = nullptr;
+};
+
+constinit Run the_run;
 
 void write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -45,15 +54,15 @@ void reserve_closed_standard_streams() {
 // "<program>: <sentence>" on standard error in one write, which a sentence cut to its storage
 // cannot outgrow.
 void write_diagnostic(std::string_view sentence) {
-  FixedSentence<program_name.size() + 2 + Sentence::capacity + 1> line;
-  line << std::string_view(program_name.data(), program_name_length) << ": " << sentence.substr(0, Sentence::capacity)
-       << "\n";
+  FixedSentence<program_name_capacity + 2 + Sentence::capacity + 1> line;
+  line << std::string_view(the_run.program_name.data(), the_run.program_name_length) << ": "
+       << sentence.substr(0, Sentence::capacity) << "\n";
   write_all(STDERR_FILENO, line);
 }
 
 // A signal file still open is given up, so that only a whole one is ever left.
 [[noreturn]] void end_run(ExitStatus status) {
-  detail::abandon_output_file();
+  if (the_run.outputs != nullptr) the_run.outputs->abandon_output_file();
   std::_Exit(static_cast<int>(status));
 }
 
@@ -62,7 +71,7 @@ void write_diagnostic(std::string_view sentence) {
 void start_run(std::string_view name) {
   set_program_name(name);
   // Where the dialog's output goes (a terminal, or a pipe to tee) does not matter: who answers does.
-  refused_replies_asked_again = ::isatty(STDIN_FILENO) == 1;
+  the_run.replies_asked_again = ::isatty(STDIN_FILENO) == 1;
   reserve_closed_standard_streams();
   // A write to a pipe or FIFO whose reader has gone then fails with EPIPE and the run reports it
   // as any failed write, where the signal would end it without a word.
@@ -70,32 +79,32 @@ void start_run(std::string_view name) {
 }
 
 void set_program_name(std::string_view name) {
-  program_name_length = std::min(name.size(), program_name.size());
-  std::copy_n(name.begin(), program_name_length, program_name.begin());
+  the_run.program_name_length = std::min(name.size(), the_run.program_name.size());
+  std::copy_n(name.begin(), the_run.program_name_length, the_run.program_name.begin());
 }
 
 void stop_run(ExitStatus status) {
-  detail::flush_console_output();
+  if (the_run.outputs != nullptr) the_run.outputs->flush_console();
   end_run(status);
 }
 
 void fail_run(ExitStatus status, std::string_view sentence) {
   // The run fails already: a console output that fails now is not reported over that.
-  detail::console_output_channel().flush();
+  if (the_run.outputs != nullptr) the_run.outputs->flush_console_unreported();
   write_diagnostic(sentence);
   end_run(status);
 }
 
 void warn(std::string_view sentence) {
-  detail::flush_console_output();
+  if (the_run.outputs != nullptr) the_run.outputs->flush_console();
   write_diagnostic(sentence);
 }
 
-bool replies_asked_again() { return refused_replies_asked_again; }
+bool replies_asked_again() { return the_run.replies_asked_again; }
 
 bool ask_again(std::string_view refusal) {
   if (refusal.empty()) return false;
-  if (!refused_replies_asked_again) fail_run(ExitStatus::reply_refused, refusal);
+  if (!the_run.replies_asked_again) fail_run(ExitStatus::reply_refused, refusal);
   warn(refusal);
   return true;
 }
@@ -106,5 +115,7 @@ void report_index_out_of_bounds(std::int64_t index, std::int64_t low, std::int64
   report_failed_check(Sentence() << "index " << index << " of " << what << " is outside the bounds " << low << " to "
                                  << high << ".");
 }
+
+void detail::hand_over_run_outputs(RunOutputs& outputs) { the_run.outputs = &outputs; }
 
 }  // namespace signal_file
