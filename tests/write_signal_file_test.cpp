@@ -164,6 +164,46 @@ TEST_F(WriteSignalFile, AnInvalidFormatIsRefusedBeforeAnythingIsShownOrWritten) 
   EXPECT_EQ(files(), (Files{{"sig.dat", "earlier\n"}}));
 }
 
+// The check that ask_format hands over is taken only for the format and the samples it was made
+// for: a write of other samples, of more of them or under another format checks them anew and
+// meets their fault before a byte is written; a write that takes it writes what a write that
+// checks again writes.
+TEST_F(WriteSignalFile, TakesAFormatCheckOnlyForTheSamplesItWasMadeFor) {
+  static CommentList<1> comments;
+  static SampleBuffer<100> fitting;
+  static SampleBuffer<100> faulty;
+  for (std::int32_t i = 1; i <= 100; ++i) {
+    fitting.at(i) = 1.5f;
+    faulty.at(i) = 1.5f;
+  }
+  faulty.at(77) = 1e-3f;  // takes G's E form, which -6P forbids
+  const FixedText<20> format("(-6p,8g13.5)");
+  const FormatCheck of_fitting = check_requested_format(format, 1, 100, fitting.all());
+  const FormatCheck of_faulty_start = check_requested_format(format, 1, 76, faulty.all());
+  ASSERT_TRUE(of_fitting.refusal.empty());
+  ASSERT_TRUE(of_faulty_start.refusal.empty());
+
+  struct Write {
+    const char* name;
+    FixedText<20> format;
+    const FormatCheck& check;
+  };
+  for (const Write& write : {Write{"other samples", format, of_fitting}, Write{"more samples", format, of_faulty_start},
+                             Write{"another format", FixedText<20>("(-6p,8g13.5,1x)"), of_faulty_start}}) {
+    SCOPED_TRACE(write.name);
+    EXPECT_EXIT(
+        write_signal_file(FixedText<10>("sig.dat"), comments, 1, write.format, title, 100, 1.0f, faulty, write.check),
+        testing::ExitedWithCode(1), "a scale factor from");
+  }
+  EXPECT_TRUE(files().empty());
+
+  write_signal_file(FixedText<10>("taken.dat"), comments, 1, format, title, 100, 1.0f, fitting, of_fitting);
+  write_signal_file(FixedText<10>("again.dat"), comments, 1, format, title, 100, 1.0f, fitting);
+  const Files written = files();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written.at("taken.dat"), written.at("again.dat"));
+}
+
 // The whole name names the file, trailing blanks dropped; the confirmation shows a name of up to
 // 10 characters in 10 columns, as it always has, and a longer one whole.
 TEST_F(WriteSignalFile, TakesTheWholeName) {
