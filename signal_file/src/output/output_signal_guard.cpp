@@ -34,6 +34,8 @@ struct Handlers {
   std::array<struct sigaction, NSIG> previous{};
 };
 
+// The process's own, as the signal handler must reach them and is handed nothing: the one state
+// of output/.
 std::array<Temporary, max_guarded_temporaries> temporaries;
 Handlers handlers;
 

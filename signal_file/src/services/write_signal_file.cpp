@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console_output.hpp"
 #include "program_run.hpp"
 #include "real_transfer.hpp"
 #include "signal_file/limits.hpp"
@@ -85,7 +84,7 @@ void detail::write_signal_file(std::string_view file_name, std::span<const Comme
   formatted_write(Channel::console_output, confirmation_format, {confirmed_name, work_format});
   // The confirmation shows before the file is opened (a FIFO's open waits for its reader), and a
   // console that cannot take it ends the run before the file is touched, so an earlier file stays.
-  detail::flush_console_output(detail::program_run().console_output);
+  detail::program_run().flush_console();
 
   open_output_file(file_name);
   // A count beyond the list is the bound check of the first line past it; the file is not kept.
