@@ -207,6 +207,7 @@ TEST(RightAlignedRealField, AgreesWithTheGeneralReaderOnWrittenAndMutatedRecords
 struct ShapedField {
   std::string_view field;
   std::int32_t width;
+  std::int32_t digits;  // d, which places the point under F and E; G's point is looked for
   DataDescriptor descriptor;
   bool blank_zero;
   bool taken;  // by the right-aligned path; the paths behind it read the others
@@ -217,34 +218,38 @@ struct ShapedField {
 TEST(RightAlignedRealField, TakesTheWritersShapeAndLeavesFieldsThatAlmostHaveIt) {
   using enum DataDescriptor;
   const ShapedField cases[] = {
-      {"   -1.500", 9, f, false, true},         {"-9999.999", 9, f, false, true},
-      {"    0.000", 9, f, false, true},         {"   -0.000", 9, f, false, true},
-      {"   +1.500", 9, f, false, true},         {"     .500", 9, f, false, true},
-      {"    5.   ", 9, f, false, false},        {"  12345.6", 9, f, false, true},
-      {"   -1.500", 9, f, true, true},          {"  - 1.500", 9, f, false, false},
-      {"  1 2.500", 9, f, false, false},        {"   -1.5 0", 9, f, false, false},
-      {"  1.500  ", 9, f, false, false},        {"  -+1.500", 9, f, false, false},
-      {"   1..500", 9, f, false, false},        {"123456789", 9, f, false, false},
-      {"12345.678", 9, f, false, false},        {"   -1.50x", 9, f, false, false},
-      {"\t  -1.500", 9, f, false, false},       {"   *1.500", 9, f, false, false},
-      {"      NaN", 9, f, false, false},        {"  1.5e+00", 9, f, false, false},
-      {"   0.123457E+03", 15, e, false, true},  {"  -0.123457E-03", 15, e, false, true},
-      {"   0.000000E+00", 15, e, false, true},  {"   0.340282E+12", 15, e, false, true},
-      {"   0.340282E+39", 15, e, false, false}, {"   0.123457    ", 15, e, false, true},
-      {"   0.123457    ", 15, e, true, false},  {"   0.123457D+03", 15, e, false, true},
-      {"   0.123457e+03", 15, e, false, false}, {"   0.123457E+3 ", 15, e, false, false},
-      {"   0.123457+003", 15, e, false, false}, {"   0.123457E 03", 15, e, false, false},
-      {"   0.123457E*03", 15, e, false, false}, {"   0.123457F+03", 15, e, false, false},
-      {"  0.1234567E+03", 15, e, false, false}, {" 0.12345678E+03", 15, e, false, false},
-      {"   0.123457E+0x", 15, e, false, false}, {"   123.45    ", 13, g, false, true},
-      {"  -12346.    ", 13, g, false, true},    {"  0.12346E-03", 13, g, false, true},
-      {"   123.45    ", 13, g, true, false},    {"   123.45   0", 13, g, false, false},
-      {"   123.45  + ", 13, g, false, false},
+      {"   -1.500", 9, 3, f, false, true},         {"-9999.999", 9, 3, f, false, true},
+      {"    0.000", 9, 3, f, false, true},         {"   -0.000", 9, 3, f, false, true},
+      {"   +1.500", 9, 3, f, false, true},         {"     .500", 9, 3, f, false, true},
+      {"    5.   ", 9, 3, f, false, false},        {"  12345.6", 9, 3, f, false, false},
+      {"   -1.500", 9, 3, f, true, true},          {"  - 1.500", 9, 3, f, false, false},
+      {"  1 2.500", 9, 3, f, false, false},        {"   -1.5 0", 9, 3, f, false, false},
+      {"  1.500  ", 9, 3, f, false, false},        {"  -+1.500", 9, 3, f, false, false},
+      {"   1..500", 9, 3, f, false, false},        {"123456789", 9, 3, f, false, false},
+      {"12345.678", 9, 3, f, false, false},        {"   -1.50x", 9, 3, f, false, false},
+      {"\t  -1.500", 9, 3, f, false, false},       {"   *1.500", 9, 3, f, false, false},
+      {"      NaN", 9, 3, f, false, false},        {"  1.5e+00", 9, 3, f, false, false},
+      {"   0.123457E+03", 15, 6, e, false, true},  {"  -0.123457E-03", 15, 6, e, false, true},
+      {"   0.000000E+00", 15, 6, e, false, true},  {"   0.340282E+12", 15, 6, e, false, true},
+      {"   0.340282E+39", 15, 6, e, false, false}, {"   0.123457    ", 15, 6, e, false, true},
+      {"   0.123457    ", 15, 6, e, true, false},  {"   0.123457D+03", 15, 6, e, false, true},
+      {"   0.123457e+03", 15, 6, e, false, false}, {"   0.123457E+3 ", 15, 6, e, false, false},
+      {"   0.123457+003", 15, 6, e, false, false}, {"   0.123457E 03", 15, 6, e, false, false},
+      {"   0.123457E*03", 15, 6, e, false, false}, {"   0.123457F+03", 15, 6, e, false, false},
+      {"  0.1234567E+03", 15, 6, e, false, false}, {" 0.12345678E+03", 15, 6, e, false, false},
+      {"   0.123457E+0x", 15, 6, e, false, false}, {"   123.45    ", 13, 5, g, false, true},
+      {"  -12346.    ", 13, 5, g, false, true},    {"  0.12346E-03", 13, 5, g, false, true},
+      {"   123.45    ", 13, 5, g, true, false},    {"   123.45   0", 13, 5, g, false, false},
+      {"   123.45  + ", 13, 5, g, false, false},   {"  12345.6", 9, 1, f, false, true},
+      {"  12.3.45    ", 13, 5, g, false, false},
   };
   Agreement agreement;
   for (const ShapedField& shaped : cases) {
     SCOPED_TRACE(shaped.field);
-    const DataEdit edit{.descriptor = shaped.descriptor, .width = shaped.width, .blank_zero = shaped.blank_zero};
+    const DataEdit edit{.descriptor = shaped.descriptor,
+                        .width = shaped.width,
+                        .digits = shaped.digits,
+                        .blank_zero = shaped.blank_zero};
     const RightAlignedLayout layout = right_aligned_layout(edit);
     const std::string between_digits = "9999999999999999" + std::string(shaped.field) + "9999";
     // Alone in a buffer of its own size, where the sanitizer sees any read beyond the field.

@@ -255,15 +255,16 @@ FormatFault input_fault(const ParsedFormat& format, bool (*reads)(DataDescriptor
   return {};
 }
 
-// Reads count fields under one edit into items from next on, from the record at the cursor;
-// with gaps, a field of asterisks is a real's NaN counted there.
+// The fields of one data edit for items of the kind.
 template <typename Value>
-InputFault read_run(RecordCursor& cursor, const DataEdit& edit, std::int32_t count, std::span<Value> items,
-                    std::size_t& next, AsteriskGaps* gaps) {
-  using Fields = std::conditional_t<std::is_floating_point_v<Value>, RealFields<Value>, IntegerFields>;
+using FieldsOf = std::conditional_t<std::is_floating_point_v<Value>, RealFields<Value>, IntegerFields>;
+
+// Reads count fields of width characters into items from next on, from the record at the
+// cursor; with gaps, a field of asterisks is a real's NaN counted there.
+template <typename Value>
+InputFault read_run(RecordCursor& cursor, const FieldsOf<Value>& fields, std::int32_t width, std::int32_t count,
+                    std::span<Value> items, std::size_t& next, AsteriskGaps* gaps) {
   if (const Fault fault = cursor.settle(); fault != Fault::none) return fault_at(fault, next + 1, cursor);
-  const Fields fields(edit);
-  const std::int32_t width = edit.width;
   std::int32_t repeat = 0;
   // The fields the record holds whole, up to the first not in the writer's shape.
   if (const std::int32_t whole = fields.reads_shapes() ? cursor.whole_fields(width, count) : 0; whole > 0) {
@@ -331,7 +332,10 @@ InputFault read_values(const ParsedFormat& format, RecordReader& records, std::s
     switch (step.kind) {
       case Step::data:
         cycle.data(step);
-        if (InputFault fault = read_run(cursor, step.edit, step.count, items, next, gaps)) return fault;
+        if (InputFault fault =
+                read_run(cursor, FieldsOf<Value>(step.edit), step.edit.width, step.count, items, next, gaps)) {
+          return fault;
+        }
         break;
       // Input takes nothing from a literal: it moves past as many characters as it holds.
       case Step::literal:
@@ -364,8 +368,11 @@ InputFault read_values(const ParsedFormat& format, RecordReader& records, std::s
         // for all of them: one run to a record is read without the walk, all but the last cycle,
         // which the walk ends. The walker stands at a cycle's start, as after those cycles.
         if (reversions >= 2 && cycle.one_run()) {
+          const FieldsOf<Value> fields(cycle.edit());
           while (items.size() - next > static_cast<std::size_t>(cycle.count())) {
-            if (InputFault fault = read_run(cursor, cycle.edit(), cycle.count(), items, next, gaps)) return fault;
+            if (InputFault fault = read_run(cursor, fields, cycle.edit().width, cycle.count(), items, next, gaps)) {
+              return fault;
+            }
             cursor.next_record();
           }
         }

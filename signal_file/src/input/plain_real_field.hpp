@@ -23,6 +23,12 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 inline constexpr float exact_float_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
+// The magnitude with the sign, set by its bit: signs alternate at random in a signal, where a
+// branch on them would be mispredicted half the time.
+constexpr float with_sign(float magnitude, bool negative) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | (std::uint32_t{negative} << 31));
+}
+
 // The float nearest to mantissa x 10^exponent, where one operation gives it for sure (Clinger):
 // a mantissa of at most 2^24 and a power of ten that a float holds make the float at once; one
 // of at most 2^53 and a power of ten that a double holds make a correctly rounded double, whose
@@ -32,9 +38,9 @@ inline constexpr float exact_float_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e
 inline std::optional<float> nearest_float_at_once(std::uint64_t mantissa, std::int32_t exponent, bool negative) {
   if (mantissa <= (std::uint64_t{1} << 24) && exponent >= -10 && exponent <= 10) {
     const auto whole = static_cast<float>(mantissa);
-    const float nearest =
-        exponent >= 0 ? whole * exact_float_powers_of_ten[exponent] : whole / exact_float_powers_of_ten[-exponent];
-    return negative ? -nearest : nearest;
+    const float power = exact_float_powers_of_ten[static_cast<std::size_t>(exponent >= 0 ? exponent : -exponent)];
+    const float nearest = exponent >= 0 ? whole * power : whole / power;
+    return with_sign(nearest, negative);
   }
   if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
   const auto whole = static_cast<double>(mantissa);
@@ -46,8 +52,7 @@ inline std::optional<float> nearest_float_at_once(std::uint64_t mantissa, std::i
   // The 29 bits a float drops of a double's 52: a halfway double is 1 and 28 zeros there.
   constexpr std::uint64_t dropped = (std::uint64_t{1} << 29) - 1;
   if ((std::bit_cast<std::uint64_t>(value) & dropped) == std::uint64_t{1} << 28) return std::nullopt;
-  const auto nearest = static_cast<float>(value);
-  return negative ? -nearest : nearest;
+  return with_sign(static_cast<float>(value), negative);
 }
 
 // The value of the field whose characters present in the record are `present`, when it is

@@ -3,12 +3,13 @@
 // a place fixed by the edit (the field's end under F, four characters before it under E, D, ES,
 // EN and G) and followed there by an exponent of two digits ("E+03", "D-12") or, under G's F
 // form, four blanks. Sixteen characters ending at that place are read as two 8-byte words; the
-// point is found in the second, taken out, and the digits before it, the sign and the blanks
-// are each told by one mask, so that no branch depends on the digits. It gives a value only
+// point, checked where the edit puts it or looked for where it moves with the value, is taken
+// out of the second, and the digits before it, the sign and the blanks are each told by one
+// mask, so that no branch depends on the digits or the sign. It gives a value only
 // where it is sure to give the general reader's bits, and leaves every other field to the paths
 // behind it (read_plain_real_field, read_real_field).
 
-#include <array>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -28,35 +29,60 @@ struct RightAlignedLayout {
   bool exponent_after = false;   // four characters follow the number: an exponent, or blanks
   bool blank_zero = false;       // BZ: blanks after the number would be zeros
   std::int32_t scale = 0;        // k of kP, for a number without an exponent
-  // The bytes of the 16 read that lie before the field, all ones in each such byte of each word.
-  std::uint64_t outside[2] = {};
+  // Where the point stands among the last 8 characters of the number, which F, E, D and ES fix
+  // by the edit; under G and EN it moves with the value and is looked for.
+  bool point_found = false;
+  std::uint64_t before_point = 0;    // a fixed point: the bytes of the last word before it
+  std::uint64_t point_mask = 0;      // its byte
+  std::uint64_t point_text = 0;      // a point in its byte
+  std::int32_t fraction_digits = 0;  // after a fixed point
+  // The number's characters before its last 9, in the first word as it is read: blanks in the
+  // writer's shape, which has at most 7 digits.
+  std::uint64_t first_inside = 0;
   std::uint32_t first_shift = 0;  // that moves the field's first 8 characters to the end of the first word
 };
 
 inline constexpr std::uint64_t blank_bytes = 0x2020202020202020u;
 inline constexpr std::uint64_t high_bits = 0x8080808080808080u;
 
-// The bytes below byte `count` (0 to 8) of a word, tabled so that no variable shift is made.
-inline constexpr std::array<std::uint64_t, 9> low_byte_masks = [] {
-  std::array<std::uint64_t, 9> masks{};
-  for (std::size_t count = 1; count < masks.size(); ++count) masks[count] = (masks[count - 1] << 8) | 0xff;
-  return masks;
-}();
-constexpr std::uint64_t low_bytes(std::uint32_t count) { return low_byte_masks[count]; }
+// The bytes below byte `count` (0 to 8) of a word.
+constexpr std::uint64_t low_bytes(std::uint32_t count) {
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// The digits after the point where the edit puts it, or -1 where it moves with the value: Fw.d
+// and ESw.d write d of them, Ew.d and Dw.d d under kP for k <= 0 and d - k + 1 for k > 0.
+constexpr std::int32_t fixed_fraction_digits(const DataEdit& edit) {
+  switch (edit.descriptor) {
+    case DataDescriptor::f:
+    case DataDescriptor::es: return edit.digits;
+    case DataDescriptor::e:
+    case DataDescriptor::d: return edit.scale > 0 ? edit.digits - edit.scale + 1 : edit.digits;
+    default: return -1;
+  }
+}
 
 // The layout of the edit's fields; its number_end is 0 where they are not read this way.
 inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
   RightAlignedLayout layout;
   const bool exponent_after = edit.descriptor != DataDescriptor::f;
   const std::int32_t number_end = edit.width - (exponent_after ? 4 : 0);
-  if (number_end < 1 || number_end > 16) return layout;
+  const std::int32_t fraction_digits = fixed_fraction_digits(edit);
+  if (number_end < 1 || number_end > 16 || fraction_digits > 7) return layout;
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.exponent_after = exponent_after;
   layout.blank_zero = edit.blank_zero;
   layout.scale = edit.scale;
-  const std::uint32_t outside = 16 - layout.number_end;
-  layout.outside[0] = outside >= 8 ? ~std::uint64_t{0} : low_bytes(outside);
-  layout.outside[1] = outside >= 8 ? low_bytes(outside - 8) : 0;
+  layout.point_found = fraction_digits < 0;
+  if (!layout.point_found) {
+    const auto point = static_cast<std::uint32_t>(7 - fraction_digits);
+    layout.before_point = low_bytes(point);
+    layout.point_mask = std::uint64_t{0xff} << (8 * point);
+    layout.point_text = std::uint64_t{'.'} << (8 * point);
+    layout.fraction_digits = fraction_digits;
+  }
+  const std::uint32_t outside = 16 - std::min(layout.number_end, 16u);
+  layout.first_inside = ~low_bytes(outside) & low_bytes(7);
   layout.first_shift = outside < 8 ? 8 * outside : 0;
   return layout;
 }
@@ -83,9 +109,10 @@ constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
 }
 
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
-// -k (the scale factor divides a number without an exponent); false where they are neither.
-SIGNAL_FILE_ALWAYS_INLINE inline bool read_exponent_after(const char* at, const RightAlignedLayout& layout,
-                                                          std::int32_t& exponent) {
+// -k (the scale factor divides a number without an exponent); a nonzero misfit where they are
+// neither.
+SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, const RightAlignedLayout& layout,
+                                                               std::int32_t& exponent) {
   std::uint32_t text;
   std::memcpy(&text, at, 4);
   const std::uint32_t sign = (text >> 8) & 0xff;
@@ -98,67 +125,79 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_exponent_after(const char* at, const 
   const std::int32_t negative = -static_cast<std::int32_t>(sign == '-');
   const std::int32_t blank_mask = -static_cast<std::int32_t>(blanks);
   exponent = (((value ^ negative) - negative) & ~blank_mask) | (-layout.scale & blank_mask);
-  return ((holds(blanks) & holds(!layout.blank_zero)) | written) != 0;
+  return ((holds(blanks) & holds(!layout.blank_zero)) | written) ^ 1;
 }
 
 // The value of the field of the layout's width at `field`, which reads no character before or
 // after it, or nothing where the field is not in the layout's shape: blanks, an optional sign,
-// 1 to 7 digits with one point among the last 8 characters of the number, then the exponent or
-// blanks the layout expects, and a value that one conversion settles.
+// 1 to 7 digits with one point among the last 8 characters of the number (where the edit puts
+// it, if it fixes it), then the exponent or blanks the layout expects, and a value that one
+// conversion settles.
 //   F9.3 "   -1.500" -> -1.5    E15.6 "   0.123457E+03" -> 123.457    G13.5 "   123.45    " -> 123.45
 SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_right_aligned_real_field(const char* field,
                                                                                     const RightAlignedLayout& layout) {
-  // 1. The 16 characters that end where the number ends, those before the field as blanks. A
-  // number of 8 characters or more is read by two loads within the field, the first moved up to
-  // its place; a shorter one is copied.
+  // 1. The 16 characters that end where the number ends: the last 8 in one word, and the
+  // field's characters before them at the end of the first. A number of 9 characters or more is
+  // read by two loads within the field, the first moved up to its place; a shorter one is
+  // copied after blanks.
   const char* const number_end = field + layout.number_end;
-  std::uint64_t words[2];
-  if (layout.number_end >= 8) {
-    std::memcpy(&words[0], field, 8);
-    std::memcpy(&words[1], number_end - 8, 8);
-    words[0] <<= layout.first_shift;
+  std::uint64_t first = blank_bytes;
+  std::uint64_t last;
+  if (layout.number_end > 8) {
+    std::memcpy(&first, field, 8);
+    std::memcpy(&last, number_end - 8, 8);
+    first <<= layout.first_shift;
   } else {
-    char window[16];
-    std::memset(window, ' ', 16);
-    std::memcpy(window + 16 - layout.number_end, field, layout.number_end);
-    std::memcpy(words, window, 16);
+    char window[8];
+    std::memset(window, ' ', 8);
+    std::memcpy(window + 8 - layout.number_end, field, layout.number_end);
+    std::memcpy(&last, window, 8);
   }
-  const std::uint64_t first = (words[0] & ~layout.outside[0]) | (blank_bytes & layout.outside[0]);
-  const std::uint64_t last = (words[1] & ~layout.outside[1]) | (blank_bytes & layout.outside[1]);
 
   // 2. The point, in the last word, taken out: what comes before it moves up a byte, and the
   // last character of the first word fills the byte left free. "  -1.500" -> "   -1500"
-  const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
-  // The words given to the builtins are never 0, so they need no test for it, which
-  // std::countr_zero and std::countl_zero would make.
-  const auto point = static_cast<std::uint32_t>(__builtin_ctzll(points | (std::uint64_t{1} << 63))) / 8;
-  const std::uint64_t number = ((last & low_bytes(point)) << 8) | (last & ~low_bytes(point + 1)) | (first >> 56);
+  // Each test of the shape leaves bits in `misfit` where the field fails it, so that one branch
+  // takes the field or leaves it.
+  std::uint64_t before_point = layout.before_point;
+  std::uint64_t misfit = (last & layout.point_mask) ^ layout.point_text;
+  std::int32_t fraction_digits = layout.fraction_digits;
+  if (layout.point_found) {
+    const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
+    before_point = ((points & (0 - points)) >> 7) - 1;
+    misfit = holds(points == 0);
+    // The word given to the builtin is never 0, so it needs no test for it, which
+    // std::countr_zero would make.
+    fraction_digits = 7 - __builtin_ctzll((before_point + 1) | (std::uint64_t{1} << 63)) / 8;
+  }
+  const std::uint64_t number = ((last & before_point) << 8) | (last & ~((before_point << 8) | 0xff)) | (first >> 56);
 
-  // 3. The digits run to the word's end; before them a sign or a blank, then blanks only.
+  // 3. The digits run to the word's end, from its second byte on at least: 1 to 7 of them.
+  // Before them the non-digits run from the word's start: blanks, the last of them a blank or a
+  // sign.
   const std::uint64_t values = number ^ 0x3030303030303030u;
-  // Eight digits count as seven, whose sign byte, a digit, then fails the test.
-  const auto digit_count = static_cast<std::uint32_t>(__builtin_clzll(non_digit_bytes(values) | 1)) / 8;
-  const std::uint32_t sign_byte = (7 - digit_count) & 7;
-  const std::uint32_t sign = (number >> (8 * sign_byte)) & 0xff;
-  const std::uint32_t shaped = holds(points != 0) & holds(digit_count - 1 < 7) &
-                               (holds(sign == ' ') | holds(sign == '+') | holds(sign == '-')) &
-                               holds((number & low_bytes(sign_byte)) == (blank_bytes & low_bytes(sign_byte))) &
-                               holds((first & low_bytes(7)) == (blank_bytes & low_bytes(7)));
-  const std::uint64_t mantissa = eight_digits_value(values & ~low_bytes((8 - digit_count) & 7));
+  const std::uint64_t non_digits = non_digit_bytes(values);
+  const std::uint64_t before_digits = (non_digits >> 7) * 0xff;
+  const std::uint64_t before_sign = before_digits >> 8;
+  const std::uint64_t sign_byte = before_digits ^ before_sign;
+  const std::uint64_t sign = (number ^ blank_bytes) & sign_byte;  // a blank is 0, '-' 0x0d, '+' 0x0b
+  const bool negative = sign == (0x0d0d0d0d0d0d0d0du & sign_byte);
+  misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
+            (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
+            ((first ^ blank_bytes) & layout.first_inside) |
+            (holds(sign != 0) & holds(!negative) & holds(sign != (0x0b0b0b0b0b0b0b0bu & sign_byte)));
+  const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
-  const bool exponent_read = !layout.exponent_after || read_exponent_after(number_end, layout, exponent);
-  if ((shaped & holds(exponent_read)) == 0) return std::nullopt;
+  if (layout.exponent_after) misfit |= exponent_misfit(number_end, layout, exponent);
+  if (misfit != 0) return std::nullopt;
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
   // or go through a double.
-  exponent -= static_cast<std::int32_t>(7 - point);
-  const bool negative = sign == '-';
+  exponent -= fraction_digits;
   if (static_cast<std::uint32_t>(-exponent) <= 10) {
-    const float nearest = static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent];
-    return negative ? -nearest : nearest;
+    return with_sign(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], negative);
   }
   return nearest_float_at_once(mantissa, exponent, negative);
 }
