@@ -110,22 +110,23 @@ constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
 
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
 // -k (the scale factor divides a number without an exponent); a nonzero misfit where they are
-// neither.
+// neither. Against "D+00", a written exponent differs in the letter's lowest bit (E), in the
+// sign's bits 1 and 2 together (-), and in the digits' low four bits, below 10.
 SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, const RightAlignedLayout& layout,
                                                                std::int32_t& exponent) {
   std::uint32_t text;
   std::memcpy(&text, at, 4);
-  const std::uint32_t sign = (text >> 8) & 0xff;
-  const std::uint64_t digits = (text >> 16) ^ 0x3030u;
-  const bool blanks = text == 0x20202020u;
-  const std::uint32_t written =
-      holds((text & 0xfe) == 'D') & (holds(sign == '+') | holds(sign == '-')) & holds(non_digit_bytes(digits) == 0);
-  const auto value = static_cast<std::int32_t>((digits & 0xff) * 10 + (digits >> 8));
+  const std::uint32_t written = text ^ 0x30302b44u;
+  const std::uint32_t unwritten = ((written >> 9) ^ (written >> 10)) & 1;  // a sign's bits 1 and 2 differ
+  const std::uint32_t misfit =
+      (written & 0xf0f0f9feu) | unwritten | (((written & 0x0f0f0000u) + 0x06060000u) & 0x10100000u);
+  const auto value = static_cast<std::int32_t>(((written >> 16) & 0x0f) * 10 + (written >> 24));
   // Chosen by masks, as G's two forms alternate at random in a run.
-  const std::int32_t negative = -static_cast<std::int32_t>(sign == '-');
-  const std::int32_t blank_mask = -static_cast<std::int32_t>(blanks);
+  const std::int32_t negative = -static_cast<std::int32_t>((written >> 9) & 1);
+  const std::int32_t blank_mask = -static_cast<std::int32_t>(text == 0x20202020u);
   exponent = (((value ^ negative) - negative) & ~blank_mask) | (-layout.scale & blank_mask);
-  return ((holds(blanks) & holds(!layout.blank_zero)) | written) ^ 1;
+  const auto blanks = static_cast<std::uint32_t>(blank_mask);
+  return (misfit & ~blanks) | (holds(layout.blank_zero) & blanks);
 }
 
 // The value of the field of the layout's width at `field`, which reads no character before or
