@@ -60,7 +60,9 @@ class RecordCursor {
   // How many of count fields of width characters from the position the record holds whole.
   std::int32_t whole_fields(std::int32_t width, std::int32_t count) const {
     const std::int64_t room = std::max<std::int64_t>(std::ssize(record_) - position_, 0);
-    return static_cast<std::int32_t>(std::min<std::int64_t>(room / width, count));
+    // A record in the writer's shape holds them all, which needs no division.
+    if (room >= std::int64_t{width} * count) return count;
+    return static_cast<std::int32_t>(room / width);
   }
   // The position's character; only where the record holds one there.
   const char* at_position() const { return record_.data() + position_; }
@@ -181,15 +183,17 @@ class RealFields {
   // Reads the count fields that follow each other from `field` into values, up to the first
   // not in the writer's shape; how many it read (none but for floats).
   std::int32_t read_in_shape(const char* field, std::int32_t count, Real* values) const {
-    std::int32_t read = 0;
     if constexpr (std::is_same_v<Real, float>) {
-      for (; read < count; ++read, field += edit_.width) {
-        const std::optional<float> value = read_right_aligned_real_field(field, layout_);
-        if (!value) break;
+      const RightAlignedLayout layout = layout_;
+      const auto width = static_cast<std::size_t>(edit_.width);
+      for (std::int32_t read = 0; read < count; ++read, field += width) {
+        const std::optional<float> value = read_right_aligned_real_field(field, layout);
+        if (!value) return read;
         values[read] = *value;
       }
+      return count;
     }
-    return read;
+    return 0;
   }
 
   FieldKind read(std::string_view field, Real& value) const {
