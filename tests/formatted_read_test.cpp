@@ -199,6 +199,14 @@ TEST(FormattedRead, PositionsOfOurOwn) {
   }
 }
 
+// A move past the record's end and back leads where the moves lead, as on output.
+TEST(FormattedRead, MovesPastTheRecordsEndAndBackLeadWhereTheyLead) {
+  const std::string record = std::string(99'996, ' ') + "2.";
+  EXPECT_EQ(read("(99990x,20x,tl15,f3.0)", 1, record).values, std::vector<float>{2.0f});
+  EXPECT_EQ(read("(t99999,tr10,tl15,f3.0)", 1, std::string(99'994, ' ') + "2.").values, std::vector<float>{2.0f});
+  EXPECT_EQ(read("(100000x,100000x,tl100000,f3.0)", 1, record + "\n").values, std::vector<float>{0.0f});
+}
+
 TEST(FormattedRead, RefusesRecordsBeyondTheBound) {
   const std::string text = "1.5\n" + std::string(max_record_length + 1, ' ') + "\n";
   const Read result = read("(f3.1)", 2, text);

@@ -241,6 +241,9 @@ TEST(FormattedWrite, RecordsMayReachButNotPassTheBound) {
   EXPECT_EQ(written("(t100000,\"x\")", {}), std::string(99'999, ' ') + "x|\n");
   EXPECT_EQ(written("(t100000,\"\")", {}), std::string(99'999, ' ') + "|\n");
   EXPECT_EQ(written("(t100000,tr99999)", {}), "|\n");
+  // A move past the bound and back leads where the moves lead, as on input.
+  EXPECT_EQ(written("(99990x,20x,tl15,f3.0)", {1.0f}), std::string(99'996, ' ') + "1.|\n");
+  EXPECT_EQ(written("(t99999,tr10,tl15,f3.0)", {1.0f}), std::string(99'994, ' ') + "1.|\n");
   EXPECT_EQ(written("(99999pf0.3,-99999pf0.3)", {0.0f, -3.4028235e38f}), ".000-.000|\n");
 }
 
@@ -250,6 +253,7 @@ TEST(FormattedWriteDeathTest, AFormatThatWouldPassTheRecordBoundIsRefusedNamingT
       {"(t100000,\"xy\")", {}, "at column 10: a record of at most 100000 characters"},
       {"(2(50000x),\"x\")", {}, "at column 12: a record of at most 100000 characters"},
       {"(t100000,tr99999,\"\")", {}, "at column 18: a record of at most 100000 characters"},
+      {"(100000x,100000x,tl100000,f3.0)", {1.0f}, "for item 1 at column 27: a record of at most 100000 characters"},
       {"(100000f9.3)", std::vector<Item>(11'112, Item(1.5f)), "at column 8: a record of at most 100000"},
       {"(f999999999.3)", {1.5f}, "at column 3: a number of at most 100000"},
       {"(t999999999,f9.3)", {1.5f}, "at column 3: a number of at most 100000"},

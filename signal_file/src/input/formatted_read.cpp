@@ -12,6 +12,7 @@
 #include "read_bits_field.hpp"
 #include "read_integer_field.hpp"
 #include "read_real_field.hpp"
+#include "record_position.hpp"
 #include "right_aligned_real_field.hpp"
 
 namespace signal_file::detail {
@@ -31,9 +32,6 @@ bool reads_reals(DataDescriptor descriptor) {
 
 // I, and B, O and Z, which read the bits of an integer.
 bool reads_integers(DataDescriptor descriptor) { return descriptor == DataDescriptor::i || edits_bits(descriptor); }
-
-// A position is held as a count from 0; moves beyond any record stay within this bound.
-constexpr std::int64_t position_bound = std::int64_t{max_record_length} * 1'000'000;
 
 class RecordCursor {
  public:
@@ -56,39 +54,40 @@ class RecordCursor {
   }
   // Whether a field of width characters at the position reaches past the end of a last line that
   // has no line feed: the text was cut short, as a record written whole always ends with one.
-  bool cut_short(std::int32_t width) const { return !records_.line_ended() && position_ + width > std::ssize(record_); }
+  bool cut_short(std::int32_t width) const {
+    return !records_.line_ended() && position_.position + width > std::ssize(record_);
+  }
   // How many of count fields of width characters from the position the record holds whole.
   std::int32_t whole_fields(std::int32_t width, std::int32_t count) const {
-    const std::int64_t room = std::max<std::int64_t>(std::ssize(record_) - position_, 0);
+    const std::int64_t room = std::max<std::int64_t>(std::ssize(record_) - position_.position, 0);
     // A record in the writer's shape holds them all, which needs no division.
     if (room >= std::int64_t{width} * count) return count;
     return static_cast<std::int32_t>(room / width);
   }
   // The position's character; only where the record holds one there.
-  const char* at_position() const { return record_.data() + position_; }
+  const char* at_position() const { return record_.data() + position_.position; }
   std::string_view field(std::int32_t width) const {
-    const auto start = static_cast<std::size_t>(std::min<std::int64_t>(position_, std::ssize(record_)));
+    const auto start = static_cast<std::size_t>(std::min<std::int64_t>(position_.position, std::ssize(record_)));
     return record_.substr(start, static_cast<std::size_t>(width));
   }
-  void advance(std::int64_t count) { position_ = std::min(position_ + count, position_bound); }
-  void tab(std::int32_t column) { position_ = column - 1; }
-  void tab_left(std::int32_t count) { position_ = std::max<std::int64_t>(position_ - count, 0); }
+  // The moves of the control edits, and past a field or a literal.
+  RecordPosition& position() { return position_; }
   void next_record() {
     ++pending_records_;
-    position_ = 0;
+    position_ = {};
   }
   // The line and column a fault names: of the next record at its start while one is pending.
   std::int32_t line() const { return records_.line() + (pending_records_ > 0 ? 1 : 0); }
   std::int32_t column() const {
     return pending_records_ > 0 ? 1
-                                : static_cast<std::int32_t>(
-                                      std::min<std::int64_t>(position_ + 1, std::numeric_limits<std::int32_t>::max()));
+                                : static_cast<std::int32_t>(std::min<std::int64_t>(
+                                      position_.position + 1, std::numeric_limits<std::int32_t>::max()));
   }
 
  private:
   RecordReader& records_;
   std::string_view record_;
-  std::int64_t position_ = 0;
+  RecordPosition position_;
   std::int64_t pending_records_ = 1;
 };
 
@@ -274,7 +273,7 @@ InputFault read_run(RecordCursor& cursor, const FieldsOf<Value>& fields, std::in
   if (const std::int32_t whole = fields.reads_shapes() ? cursor.whole_fields(width, count) : 0; whole > 0) {
     repeat = fields.read_in_shape(cursor.at_position(), whole, items.data() + next);
     next += static_cast<std::size_t>(repeat);
-    cursor.advance(std::int64_t{repeat} * width);
+    cursor.position().skip(std::int64_t{repeat} * width);
   }
   for (; repeat < count; ++repeat) {
     if (cursor.cut_short(width)) return fault_at(Fault::cut_short, next + 1, cursor);
@@ -291,7 +290,7 @@ InputFault read_run(RecordCursor& cursor, const FieldsOf<Value>& fields, std::in
       }
     }
     ++next;
-    cursor.advance(width);
+    cursor.position().skip(width);
   }
   return {};
 }
@@ -344,19 +343,19 @@ InputFault read_values(const ParsedFormat& format, RecordReader& records, std::s
       // Input takes nothing from a literal: it moves past as many characters as it holds.
       case Step::literal:
         cycle.other();
-        cursor.advance(std::ssize(step.text));
+        cursor.position().skip(std::ssize(step.text));
         break;
       case Step::skip:
         cycle.other();
-        cursor.advance(step.count);
+        cursor.position().skip(step.count);
         break;
       case Step::tab:
         cycle.other();
-        cursor.tab(step.count);
+        cursor.position().tab(step.count);
         break;
       case Step::tab_left:
         cycle.other();
-        cursor.tab_left(step.count);
+        cursor.position().tab_left(step.count);
         break;
       case Step::record_end:
         cursor.next_record();

@@ -10,19 +10,17 @@
 #include <span>
 #include <string_view>
 
+#include "record_position.hpp"
 #include "signal_file/limits.hpp"
 
 namespace signal_file::detail {
 
 // Where the next character goes and how long the record is. Positions moved over but never
-// written before the record ends are not part of it; positions beyond the bound stay just past it.
-struct RecordExtent {
-  std::int32_t position = 0;  // from 0
+// written before the record ends are not part of it; a field at a position past the bound does
+// not fit.
+struct RecordExtent : RecordPosition {
   std::int32_t length = 0;
 
-  void skip(std::int32_t count) { position = std::min(position + count, max_record_length + 1); }
-  void tab(std::int32_t column) { position = column - 1; }
-  void tab_left(std::int32_t count) { position = std::max(position - count, 0); }
   bool fits(std::size_t width) const {
     return position <= max_record_length && width <= static_cast<std::size_t>(max_record_length - position);
   }
@@ -32,8 +30,8 @@ struct RecordExtent {
   }
   // Precondition: fits(width).
   void advance(std::size_t width) {
-    position += static_cast<std::int32_t>(width);
-    length = std::max(length, position);
+    position += static_cast<std::int64_t>(width);
+    length = std::max(length, static_cast<std::int32_t>(position));
   }
 };
 
@@ -45,9 +43,8 @@ class Record {
   // extent.advance(width); positions moved over before them become blanks.
   // Precondition: extent.fits(width).
   std::span<char> field_at_position(std::size_t width) {
-    if (extent.position > extent.length) {
+    if (extent.position > extent.length)
       std::fill(chars_.begin() + extent.length, chars_.begin() + extent.position, ' ');
-    }
     return std::span<char>(chars_).subspan(static_cast<std::size_t>(extent.position), width);
   }
 
