@@ -183,14 +183,7 @@ class RealFields {
   // not in the writer's shape; how many it read (none but for floats).
   std::int32_t read_in_shape(const char* field, std::int32_t count, Real* values) const {
     if constexpr (std::is_same_v<Real, float>) {
-      const RightAlignedLayout layout = layout_;
-      const auto width = static_cast<std::size_t>(edit_.width);
-      for (std::int32_t read = 0; read < count; ++read, field += width) {
-        const std::optional<float> value = read_right_aligned_real_field(field, layout);
-        if (!value) return read;
-        values[read] = *value;
-      }
-      return count;
+      return read_right_aligned_real_fields(field, static_cast<std::size_t>(edit_.width), count, layout_, values);
     }
     return 0;
   }

@@ -165,10 +165,17 @@ class Reading {
       refuse_edits(0);
       return;
     }
-    signal_.samples.resize(static_cast<std::size_t>(read_.header_count));
+    const auto count = static_cast<std::size_t>(read_.header_count);
+    std::span<float> samples = read_.samples_into.first(std::min(count, read_.samples_into.size()));
+    if (samples.data() != nullptr) {
+      std::fill(samples.begin(), samples.end(), 0.0f);
+    } else {
+      signal_.samples.resize(count);
+      samples = signal_.samples;
+    }
     detail::AsteriskGaps gaps;
     const InputFault fault =
-        detail::read_reals(format_, records_, signal_.samples, options_.asterisks_as_gaps ? &gaps : nullptr);
+        detail::read_reals(format_, records_, samples, options_.asterisks_as_gaps ? &gaps : nullptr);
     read_.gap_count = static_cast<std::int32_t>(gaps.count);
     read_.first_gap = static_cast<std::int32_t>(gaps.first);
     if (!fault) return;
@@ -231,7 +238,9 @@ ReadRefusal copy_read(const SignalRead& read, std::string_view name, SignalFileC
   contents.sample_count = read.header_count;
   contents.format.assign(signal.format);
   contents.sampling_interval = signal.sampling_interval;
-  std::copy(signal.samples.begin(), signal.samples.end(), contents.samples.all().begin());
+  if (read.samples_into.data() == nullptr) {
+    std::copy(signal.samples.begin(), signal.samples.end(), contents.samples.all().begin());
+  }
   contents.gap_count = read.gap_count;
   contents.first_gap = read.first_gap;
   ReadRefusal refusal;
@@ -262,7 +271,9 @@ void detail::read_signal_in_text(std::string_view text, const ReadBounds& bounds
 }
 
 void detail::read_signal_path(std::string_view path, const ReadBounds& bounds, ReadOptions options, SignalRead& read) {
+  const std::span<float> samples_into = read.samples_into;
   read = {};
+  read.samples_into = samples_into;
   read.fault.kind = ErrorKind::cannot_open;
   // The name would end at a NUL, and another file be read.
   if (path.find('\0') != std::string_view::npos) {
@@ -282,6 +293,7 @@ void detail::read_signal_path(std::string_view path, const ReadBounds& bounds, R
 ReadRefusal read_signal_file(std::FILE* stream, std::string_view name, SignalFileContents& contents,
                              ReadOptions options) {
   SignalRead read;
+  read.samples_into = contents.samples.all();
   detail::read_signal_stream(stream, fixed_contents_bounds, options, read);
   return copy_read(read, name, contents);
 }
@@ -289,12 +301,14 @@ ReadRefusal read_signal_file(std::FILE* stream, std::string_view name, SignalFil
 ReadRefusal read_signal_text(std::string_view text, std::string_view name, SignalFileContents& contents,
                              ReadOptions options) {
   SignalRead read;
+  read.samples_into = contents.samples.all();
   detail::read_signal_in_text(text, fixed_contents_bounds, options, read);
   return copy_read(read, name, contents);
 }
 
 ReadRefusal read_signal_file(std::string_view path, SignalFileContents& contents, ReadOptions options) {
   SignalRead read;
+  read.samples_into = contents.samples.all();
   detail::read_signal_path(path, fixed_contents_bounds, options, read);
   return copy_read(read, path, contents);
 }

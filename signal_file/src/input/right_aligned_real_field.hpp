@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "compiler_attributes.hpp"
 #include "data_edit.hpp"
@@ -35,7 +36,11 @@ struct RightAlignedLayout {
   std::uint64_t before_point = 0;    // a fixed point: the bytes of the last word before it
   std::uint64_t point_mask = 0;      // its byte
   std::uint64_t point_text = 0;      // a point in its byte
+  std::uint64_t after_point = 0;     // and after it
   std::int32_t fraction_digits = 0;  // after a fixed point
+  // Without an exponent after the number, a fixed point makes one power of ten of every field:
+  // the one to divide by where a float holds it, or 0.
+  float divisor = 0;
   // The number's characters before its last 9, in the first word as it is read: blanks in the
   // writer's shape, which has at most 7 digits.
   std::uint64_t first_inside = 0;
@@ -77,9 +82,14 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
   if (!layout.point_found) {
     const auto point = static_cast<std::uint32_t>(7 - fraction_digits);
     layout.before_point = low_bytes(point);
+    layout.after_point = ~low_bytes(point + 1);
     layout.point_mask = std::uint64_t{0xff} << (8 * point);
     layout.point_text = std::uint64_t{'.'} << (8 * point);
     layout.fraction_digits = fraction_digits;
+    const std::int32_t power = fraction_digits + edit.scale;
+    if (!exponent_after && power >= 0 && power <= 10) {
+      layout.divisor = exact_float_powers_of_ten[static_cast<std::size_t>(power)];
+    }
   }
   const std::uint32_t outside = 16 - std::min(layout.number_end, 16u);
   layout.first_inside = ~low_bytes(outside) & low_bytes(7);
@@ -135,8 +145,11 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
 // it, if it fixes it), then the exponent or blanks the layout expects, and a value that one
 // conversion settles.
 //   F9.3 "   -1.500" -> -1.5    E15.6 "   0.123457E+03" -> 123.457    G13.5 "   123.45    " -> 123.45
-SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_right_aligned_real_field(const char* field,
-                                                                                    const RightAlignedLayout& layout) {
+// The shape of the layout's fields is given at compile time, so that a run of fields makes no
+// test of it and holds no more of the layout in registers than it uses.
+template <bool exponent_after, bool point_found>
+SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const char* field,
+                                                                          const RightAlignedLayout& layout) {
   // 1. The 16 characters that end where the number ends: the last 8 in one word, and the
   // field's characters before them at the end of the first. A number of 9 characters or more is
   // read by two loads within the field, the first moved up to its place; a shorter one is
@@ -160,17 +173,19 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_right_aligned_real_fi
   // Each test of the shape leaves bits in `misfit` where the field fails it, so that one branch
   // takes the field or leaves it.
   std::uint64_t before_point = layout.before_point;
+  std::uint64_t after_point = layout.after_point;
   std::uint64_t misfit = (last & layout.point_mask) ^ layout.point_text;
   std::int32_t fraction_digits = layout.fraction_digits;
-  if (layout.point_found) {
+  if constexpr (point_found) {
     const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
     before_point = ((points & (0 - points)) >> 7) - 1;
+    after_point = ~((before_point << 8) | 0xff);
     misfit = holds(points == 0);
     // The word given to the builtin is never 0, so it needs no test for it, which
     // std::countr_zero would make.
     fraction_digits = 7 - __builtin_ctzll((before_point + 1) | (std::uint64_t{1} << 63)) / 8;
   }
-  const std::uint64_t number = ((last & before_point) << 8) | (last & ~((before_point << 8) | 0xff)) | (first >> 56);
+  const std::uint64_t number = ((last & before_point) << 8) | (last & after_point) | (first >> 56);
 
   // 3. The digits run to the word's end, from its second byte on at least: 1 to 7 of them.
   // Before them the non-digits run from the word's start: blanks, the last of them a blank or a
@@ -190,17 +205,53 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_right_aligned_real_fi
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
-  if (layout.exponent_after) misfit |= exponent_misfit(number_end, layout, exponent);
+  if constexpr (exponent_after) misfit |= exponent_misfit(number_end, layout, exponent);
   if (misfit != 0) return std::nullopt;
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
   // or go through a double.
+  if constexpr (!exponent_after && !point_found) {
+    if (layout.divisor != 0) return with_sign(static_cast<float>(mantissa) / layout.divisor, negative);
+  }
   exponent -= fraction_digits;
   if (static_cast<std::uint32_t>(-exponent) <= 10) {
     return with_sign(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], negative);
   }
   return nearest_float_at_once(mantissa, exponent, negative);
+}
+
+// Calls read(shape) with the layout's shape as a compile-time value.
+template <typename Read>
+SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
+  using std::bool_constant;
+  if (layout.exponent_after) {
+    return layout.point_found ? read(bool_constant<true>{}, bool_constant<true>{})
+                              : read(bool_constant<true>{}, bool_constant<false>{});
+  }
+  return layout.point_found ? read(bool_constant<false>{}, bool_constant<true>{})
+                            : read(bool_constant<false>{}, bool_constant<false>{});
+}
+
+inline std::optional<float> read_right_aligned_real_field(const char* field, const RightAlignedLayout& layout) {
+  return with_shape_of(layout, [&](auto exponent_after, auto point_found) {
+    return read_field_of_shape<exponent_after, point_found>(field, layout);
+  });
+}
+
+// Reads the count fields of width characters that follow each other from `field` into values,
+// up to the first not in the layout's shape; how many it read.
+inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_t width, std::int32_t count,
+                                                   const RightAlignedLayout& layout, float* values) {
+  return with_shape_of(layout, [&](auto exponent_after, auto point_found) {
+    const RightAlignedLayout shape = layout;
+    for (std::int32_t read = 0; read < count; ++read, field += width) {
+      const std::optional<float> value = read_field_of_shape<exponent_after, point_found>(field, shape);
+      if (!value) return read;
+      values[read] = *value;
+    }
+    return count;
+  });
 }
 
 }  // namespace signal_file::detail

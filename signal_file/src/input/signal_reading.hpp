@@ -3,6 +3,7 @@
 // programs' reader, which copies them into its fixed types.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "record_reader.hpp"
@@ -26,7 +27,11 @@ struct SignalReadFault {
 };
 
 struct SignalRead {
-  Signal signal;                  // on a fault, what was read before it
+  Signal signal;  // on a fault, what was read before it
+  // Where the samples go instead of signal.samples, where it is given: storage of at least the
+  // bounds' max_samples floats, which the programs' reader reads straight into. Samples 1 to
+  // the header's count are set there, those not read before a fault to 0.
+  std::span<float> samples_into;
   std::int32_t header_count = 0;  // the sample count as the header records it, 0 or less included
   // Fields of asterisks read as gaps (ReadOptions): how many, and the first one's sample number.
   std::int32_t gap_count = 0;
