@@ -83,8 +83,8 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
     const auto point = static_cast<std::uint32_t>(7 - fraction_digits);
     layout.before_point = low_bytes(point);
     layout.after_point = ~low_bytes(point + 1);
-    layout.point_mask = std::uint64_t{0xff} << (8 * point);
-    layout.point_text = std::uint64_t{'.'} << (8 * point);
+    layout.point_mask = low_bytes(point + 1) ^ low_bytes(point);
+    layout.point_text = layout.point_mask & 0x2e2e2e2e2e2e2e2eu;
     layout.fraction_digits = fraction_digits;
     const std::int32_t power = fraction_digits + edit.scale;
     if (!exponent_after && power >= 0 && power <= 10) {
