@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "edit_real.hpp"
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
+#include "read_real_field.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -205,6 +208,91 @@ TEST(FormattedRead, MovesPastTheRecordsEndAndBackLeadWhereTheyLead) {
   EXPECT_EQ(read("(99990x,20x,tl15,f3.0)", 1, record).values, std::vector<float>{2.0f});
   EXPECT_EQ(read("(t99999,tr10,tl15,f3.0)", 1, std::string(99'994, ' ') + "2.").values, std::vector<float>{2.0f});
   EXPECT_EQ(read("(100000x,100000x,tl100000,f3.0)", 1, record + "\n").values, std::vector<float>{0.0f});
+}
+
+// What the general reader makes of a text under a run of n fields of one edit to a record,
+// each field read alone: the values up to the first fault, and the fault's kind and item.
+Read read_field_by_field(std::string_view text, const DataEdit& edit, std::size_t n, std::size_t count) {
+  Read result;
+  const auto width = static_cast<std::size_t>(edit.width);
+  const RealInputEdit input{.width = edit.width, .digits = edit.digits, .scale = edit.scale};
+  std::vector<std::string_view> records;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    records.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const bool last_ended = !text.empty() && text.back() == '\n';
+  for (std::size_t item = 0; item < count; ++item) {
+    const std::size_t record = item / n;
+    const std::size_t at = item % n * width;
+    result.fault.item = item + 1;
+    if (record >= records.size()) {
+      result.fault.kind = InputFault::Kind::end_of_file;
+      return result;
+    }
+    if (record + 1 == records.size() && !last_ended && at + width > records[record].size()) {
+      result.fault.kind = InputFault::Kind::cut_short;
+      return result;
+    }
+    const RealInput field = read_real_field(records[record].substr(std::min(at, records[record].size()), width), input);
+    if (field.kind != RealInput::Kind::number) {
+      result.fault.kind =
+          field.kind == RealInput::Kind::bad ? InputFault::Kind::not_a_number : InputFault::Kind::asterisks;
+      return result;
+    }
+    result.values.push_back(field.value);
+  }
+  result.fault = {};
+  return result;
+}
+
+// Records in the writer's shape, read by the fast paths of a run to a record and of a field,
+// against each field read alone by the general reader: as written (ties, signs, asterisks of
+// values that do not fit among them), a character changed, and cut short.
+TEST(FormattedRead, RunsOfRecordsReadWhatTheGeneralReaderReadsOfEachField) {
+  struct Run {
+    std::string_view format;
+    DataEdit edit;
+    std::size_t per_record;
+  };
+  using enum DataDescriptor;
+  const Run runs[] = {
+      {"(8f9.3)", {.descriptor = f, .width = 9, .digits = 3}, 8},
+      {"(5e15.6)", {.descriptor = e, .width = 15, .digits = 6}, 5},
+      {"(6g13.5)", {.descriptor = g, .width = 13, .digits = 5}, 6},
+      {"(4es13.6)", {.descriptor = es, .width = 13, .digits = 6}, 4},
+      {"(1p,3e12.4)", {.descriptor = e, .width = 12, .digits = 4, .scale = 1}, 3},
+  };
+  constexpr std::string_view replacements = " 0123456789.+-eEdD*x";
+  std::mt19937 random(1225);
+  std::array<char, 64> out{};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.format);
+    for (int trial = 0; trial < 300; ++trial) {
+      const std::size_t count = run.per_record * (1 + random() % 6) - random() % run.per_record;
+      std::string text;
+      for (std::size_t item = 0; item < count; ++item) {
+        const int decade = static_cast<int>(random() % 13) - 6;
+        float value = static_cast<float>(random() % 20001) / 16.0f * std::pow(10.0f, static_cast<float>(decade));
+        if (random() % 2 == 0) value = -value;
+        text.append(out.data(), edit_real(out, run.edit, value).length);
+        if ((item + 1) % run.per_record == 0 || item + 1 == count) text += '\n';
+      }
+      if (random() % 2 == 0) text[random() % text.size()] = replacements[random() % replacements.size()];
+      if (random() % 4 == 0) text.resize(random() % text.size());
+      const Read expected = read_field_by_field(text, run.edit, run.per_record, count);
+      const Read fast = read(run.format, count, text);
+      ASSERT_EQ(fast.fault.kind, expected.fault.kind) << text;
+      ASSERT_EQ(fast.fault.item, expected.fault.item) << text;
+      ASSERT_EQ(fast.values.size(), expected.values.size()) << text;
+      for (std::size_t i = 0; i < fast.values.size(); ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(fast.values[i]), std::bit_cast<std::uint32_t>(expected.values[i]))
+            << "item " << i + 1 << " of\n"
+            << text;
+      }
+    }
+  }
 }
 
 TEST(FormattedRead, RefusesRecordsBeyondTheBound) {
