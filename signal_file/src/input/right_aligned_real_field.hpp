@@ -194,13 +194,15 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   const std::uint64_t non_digits = non_digit_bytes(values);
   const std::uint64_t before_digits = (non_digits >> 7) * 0xff;
   const std::uint64_t before_sign = before_digits >> 8;
-  const std::uint64_t sign_byte = before_digits ^ before_sign;
-  const std::uint64_t sign = (number ^ blank_bytes) & sign_byte;  // a blank is 0, '-' 0x0d, '+' 0x0b
-  const bool negative = sign == (0x0d0d0d0d0d0d0d0du & sign_byte);
+  // The last non-digit, moved down to the word's first byte: ' ', '+' and '-', each below 64, are
+  // one bit each of a mask. The word given to the builtin is never 0.
+  const auto sign_shift = static_cast<std::uint32_t>(56 - __builtin_clzll(before_digits | 1)) & 56;
+  const auto sign = static_cast<std::uint32_t>(number >> sign_shift) & 0xff;
+  constexpr std::uint64_t signs = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '+') | (std::uint64_t{1} << '-');
+  const bool negative = sign == '-';
   misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
             (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
-            ((first ^ blank_bytes) & layout.first_inside) |
-            (holds(sign != 0) & holds(!negative) & holds(sign != (0x0b0b0b0b0b0b0b0bu & sign_byte)));
+            ((first ^ blank_bytes) & layout.first_inside) | (sign >> 6) | (((signs >> (sign & 63)) & 1) ^ 1);
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
