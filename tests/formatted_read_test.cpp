@@ -219,7 +219,9 @@ Read read_field_by_field(std::string_view text, const DataEdit& edit, std::size_
   std::vector<std::string_view> records;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    records.push_back(text.substr(at, end - at));
+    std::string_view record = text.substr(at, end - at);
+    if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+    records.push_back(record);
     at = end + 1;
   }
   const bool last_ended = !text.empty() && text.back() == '\n';
@@ -249,7 +251,8 @@ Read read_field_by_field(std::string_view text, const DataEdit& edit, std::size_
 
 // Records in the writer's shape, read by the fast paths of a run to a record and of a field,
 // against each field read alone by the general reader: as written (ties, signs, asterisks of
-// values that do not fit among them), a character changed, and cut short.
+// values that do not fit among them), a character changed (a line feed or a carriage return
+// among them), and cut short.
 TEST(FormattedRead, RunsOfRecordsReadWhatTheGeneralReaderReadsOfEachField) {
   struct Run {
     std::string_view format;
@@ -264,7 +267,7 @@ TEST(FormattedRead, RunsOfRecordsReadWhatTheGeneralReaderReadsOfEachField) {
       {"(4es13.6)", {.descriptor = es, .width = 13, .digits = 6}, 4},
       {"(1p,3e12.4)", {.descriptor = e, .width = 12, .digits = 4, .scale = 1}, 3},
   };
-  constexpr std::string_view replacements = " 0123456789.+-eEdD*x";
+  constexpr std::string_view replacements = " 0123456789.+-eEdD*x\n\r";
   std::mt19937 random(1225);
   std::array<char, 64> out{};
   for (const Run& run : runs) {

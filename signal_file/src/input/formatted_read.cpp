@@ -76,6 +76,8 @@ class RecordCursor {
     ++pending_records_;
     position_ = {};
   }
+  // Whether the next record is the one to read, and nothing of it is read yet.
+  bool at_next_record() const { return pending_records_ == 1; }
   // The line and column a fault names: of the next record at its start while one is pending.
   std::int32_t line() const { return records_.line() + (pending_records_ > 0 ? 1 : 0); }
   std::int32_t column() const {
@@ -363,12 +365,22 @@ InputFault read_values(const ParsedFormat& format, RecordReader& records, std::s
         // From the second reversion on every cycle is the one just walked, and the bound holds
         // for all of them: one run to a record is read without the walk, all but the last cycle,
         // which the walk ends. The walker stands at a cycle's start, as after those cycles.
+        // A record that is the run's fields and a line feed, all in the writer's shape, is read in
+        // place, before the reader takes it, and any other by the cursor.
         if (reversions >= 2 && cycle.one_run()) {
           const FieldsOf<Value> fields(cycle.edit());
-          while (items.size() - next > static_cast<std::size_t>(cycle.count())) {
-            if (InputFault fault = read_run(cursor, fields, cycle.edit().width, cycle.count(), items, next, gaps)) {
-              return fault;
+          const std::int32_t width = cycle.edit().width;
+          const std::int32_t count = cycle.count();
+          const auto length = static_cast<std::size_t>(width) * static_cast<std::size_t>(count);
+          while (items.size() - next > static_cast<std::size_t>(count)) {
+            const char* const record =
+                fields.reads_shapes() && cursor.at_next_record() ? records.peek_record(length) : nullptr;
+            if (record != nullptr && fields.read_in_shape(record, count, items.data() + next) == count) {
+              records.take_record(length);
+              next += static_cast<std::size_t>(count);
+              continue;
             }
+            if (InputFault fault = read_run(cursor, fields, width, count, items, next, gaps)) return fault;
             cursor.next_record();
           }
         }

@@ -34,6 +34,29 @@ class RecordReader {
 
   // The next record; its characters stay valid until the next call.
   RecordStatus next(std::string_view& record);
+  // The next record where it is the length characters before a line feed, all read already and
+  // within the bounds, or nullptr; it is not taken. The record's own characters are not looked
+  // at: a caller that finds a line feed or a carriage return among them reads the record by next.
+  const char* peek_record(std::size_t length) const {
+    const bool within_bounds =
+        length <= static_cast<std::size_t>(max_record_length) && bytes_ + length + 1 <= max_transfer_bytes;
+    if (stream_ != nullptr) {
+      const bool in_block = block_end_ - block_start_ > length && block_[block_start_ + length] == '\n';
+      return within_bounds && in_block ? block_.data() + block_start_ : nullptr;
+    }
+    return within_bounds && text_.size() > length && text_[length] == '\n' ? text_.data() : nullptr;
+  }
+  // Takes the record peek_record(length) gave, as next would.
+  void take_record(std::size_t length) {
+    ++line_;
+    line_ended_ = true;
+    bytes_ += length + 1;
+    if (stream_ != nullptr) {
+      block_start_ += length + 1;
+    } else {
+      text_.remove_prefix(length + 1);
+    }
+  }
   // The line of the record last read (or refused), from 1; 0 before the first.
   std::int32_t line() const { return line_; }
   // Whether the record last read ended with a line feed; the last line of a text that was cut
