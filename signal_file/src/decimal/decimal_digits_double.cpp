@@ -6,23 +6,12 @@
 
 #include "decimal_digits.hpp"
 #include "decimal_integer.hpp"
+#include "uint128.hpp"
 
 namespace signal_file::detail {
 namespace {
 
-__extension__ using Uint128 = unsigned __int128;
-
 constexpr int max_power = 22;  // 10^22 < 2^74, and m < 2^53
-
-constexpr std::array<Uint128, max_power + 1> powers_of_ten = [] {
-  std::array<Uint128, max_power + 1> powers{};
-  Uint128 power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
 
 struct DoubleParts {
   std::uint64_t significand;  // < 2^53
@@ -40,7 +29,7 @@ DoubleParts double_parts(double value) {
 // m 2^q 10^p as its integer part and the sign of (fraction - 1/2); false beyond 128 bits.
 bool scale(DoubleParts parts, int power, Uint128& whole, int& against_half) {
   if (power < 0 || power > max_power) return false;
-  const Uint128 product = Uint128{parts.significand} * powers_of_ten[static_cast<std::size_t>(power)];
+  const Uint128 product = Uint128{parts.significand} * powers_of_ten_128[static_cast<std::size_t>(power)];
   const int q = parts.exponent;
   if (q >= 0) {
     if (q >= 128 || (product >> (127 - q)) != 0) return false;

@@ -5,24 +5,13 @@
 
 #include "decimal_digits.hpp"
 #include "decimal_integer.hpp"
+#include "uint128.hpp"
 
 namespace signal_file::detail {
 namespace {
 
-__extension__ using Uint128 = unsigned __int128;
-
 constexpr int max_positive_power = 30;  // m * 10^30 < 2^124
-constexpr int max_negative_power = 38;  // 10^38 < 2^127
-
-constexpr std::array<Uint128, max_negative_power + 1> powers_of_ten = [] {
-  std::array<Uint128, max_negative_power + 1> powers{};
-  Uint128 power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
+constexpr int max_negative_power = max_power_of_ten_128;
 
 // m * 2^q * 10^p split into its integer part and the sign of (fraction - 1/2).
 struct Scaled {
@@ -39,7 +28,7 @@ bool scale(BinaryParts parts, int power, Scaled& scaled) {
   const Uint128 m = parts.significand;
   if (power >= 0) {
     if (power > max_positive_power) return false;
-    const Uint128 product = m * powers_of_ten[static_cast<std::size_t>(power)];
+    const Uint128 product = m * powers_of_ten_128[static_cast<std::size_t>(power)];
     if (q >= 0) {
       if (q >= 128 || (product >> (127 - q)) != 0) return false;
       scaled = {product << q, -1};
@@ -56,7 +45,7 @@ bool scale(BinaryParts parts, int power, Scaled& scaled) {
     return true;
   }
   if (-power > max_negative_power) return false;
-  Uint128 divisor = powers_of_ten[static_cast<std::size_t>(-power)];
+  Uint128 divisor = powers_of_ten_128[static_cast<std::size_t>(-power)];
   Uint128 dividend = m;
   if (q >= 0) {
     dividend <<= q;  // m < 2^24 and q <= 104

@@ -21,6 +21,7 @@
 #include "decimal_integer.hpp"
 #include "g_choice.hpp"
 #include "significant_rounding.hpp"
+#include "uint128.hpp"
 
 namespace signal_file::detail {
 
@@ -50,9 +51,8 @@ inline PointHole point_hole(std::int64_t fraction) {
 
 inline std::uint64_t with_point_hole(std::uint64_t n, const PointHole& hole) {
   assert(n < (std::uint64_t{1} << 30));
-  __extension__ using Uint128 = unsigned __int128;
   const std::uint64_t doubled = 2 * n;
-  const auto quotient = static_cast<std::uint64_t>((Uint128{doubled} * hole.reciprocal) >> 64);
+  const std::uint64_t quotient = high_product(doubled, hole.reciprocal);
   return n + quotient * hole.nines;
 }
 
