@@ -1,5 +1,7 @@
 #include "packed_field.hpp"
 
+#include "real_sign.hpp"
+
 namespace signal_file::detail {
 namespace {
 
@@ -27,7 +29,7 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(7 - d, 0);
   layout.units_marker = std::uint64_t{1} << (8 * (6 - d));
-  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign = sign_characters(edit.plus_sign, ' ');
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);
   return true;
@@ -53,7 +55,7 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
   layout.units_in_first_half = d == 7;
   // Of d = 7 any bit, so that the count of zeros has a word that is not 0.
   layout.units_marker = std::uint64_t{1} << (8 * (d < 7 ? 6 - d : 7));
-  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign = sign_characters(edit.plus_sign, ' ');
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.width = static_cast<std::uint32_t>(edit.width);
   layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - number_end));
@@ -69,7 +71,7 @@ bool double_scientific_layout(const DataEdit& edit, char letter, DoubleScientifi
   }
   layout.digits = static_cast<std::int32_t>(d);
   layout.letter = static_cast<unsigned char>(letter);
-  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign = sign_characters(edit.plus_sign, ' ');
   layout.digits_end = static_cast<std::uint32_t>(edit.width - 4);
   return true;
 }
@@ -84,7 +86,7 @@ bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout) {
   layout.text_offset = text_offset(point, 0);
   // The point, or the 0 before it where no digit follows it.
   layout.first_marker = std::uint64_t{1} << (8 * (d == 0 ? point - 1 : point));
-  layout.sign = {edit.plus_sign ? '+' : '\0', '-'};
+  layout.sign = sign_characters(edit.plus_sign, '\0');
   layout.least_digits = static_cast<std::int32_t>(std::max<std::int64_t>(d, 1));
   return true;
 }
@@ -112,7 +114,7 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
   layout.point_inside = k > 0;
   layout.text_offset = text_offset(7 - fraction_length, 8 - number_length);
   layout.letter = static_cast<unsigned char>(letter);
-  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign = sign_characters(edit.plus_sign, ' ');
   layout.sign_place = static_cast<std::uint32_t>(sign_place);
   layout.number_end = static_cast<std::uint32_t>(number_end);
   return true;
@@ -140,7 +142,7 @@ bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLay
   layout.point_inside = k > 0;
   layout.text_offset = text_offsets_16(15 - fraction_length, 16 - number_length);
   layout.letter = static_cast<unsigned char>(letter);
-  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign = sign_characters(edit.plus_sign, ' ');
   layout.sign_place = static_cast<std::uint32_t>(sign_place);
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - number_end));
@@ -164,7 +166,7 @@ bool engineering_layout(const DataEdit& edit, EngineeringLayout& layout) {
     layout.text_offset[form] = text_offset(7 - d, 8 - number_length);
     layout.sign_place[form] = static_cast<std::uint32_t>(number_end - number_length - 1);
   }
-  layout.sign = {edit.plus_sign ? '+' : ' ', '-'};
+  layout.sign = sign_characters(edit.plus_sign, ' ');
   layout.number_end = static_cast<std::uint32_t>(number_end);
   return true;
 }
@@ -184,7 +186,7 @@ bool general_layout(const DataEdit& edit, GeneralLayout& layout) {
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.number_store = static_cast<std::uint32_t>(std::max<std::int64_t>(number_end - 8, 0));
   layout.blanks_dropped = static_cast<std::uint32_t>(8 * std::max<std::int64_t>(8 - number_end, 0));
-  const std::array<char, 2> sign = {edit.plus_sign ? '+' : ' ', '-'};
+  const std::array<char, 2> sign = sign_characters(edit.plus_sign, ' ');
   // The E form is "0." and d digits; the F form of p digits after the point has d + 1
   // characters, and "0." before them where p = d.
   for (std::int64_t form = 0; form <= d + 1; ++form) {

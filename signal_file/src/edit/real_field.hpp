@@ -3,7 +3,6 @@
 // optional exponent, right-justified in the width, or asterisks when it does not fit.
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "data_edit.hpp"
 #include "decimal_digits.hpp"
 #include "edited_field.hpp"
+#include "real_sign.hpp"
 
 namespace signal_file::detail {
 
@@ -58,14 +58,6 @@ struct ShortRealField {
   std::int32_t trailing_blanks = 0;
   char point = '.';
 };
-
-// The sign a number gets: '-' when the sign bit is set, '+' under SP, else none.
-template <typename Real>
-inline char sign_of(Real value, bool plus_sign) {
-  // Both choices made first, so that the random sign costs a select rather than a branch.
-  const char positive = plus_sign ? '+' : '\0';
-  return std::signbit(value) ? '-' : positive;
-}
 
 // Writes the field into out, width characters (asterisks if it does not fit; width 0: as few
 // as the number needs, the "0" before the point as optional_zero_within says), and returns
