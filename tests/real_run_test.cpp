@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -16,6 +17,8 @@
 #include "decimal_integer.hpp"
 #include "edit_real.hpp"
 #include "float_samples.hpp"
+#include "packed_field.hpp"
+#include "real_field.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -148,6 +151,23 @@ TEST(RealRun, MinimalFixedFieldsAgreeWithTheFieldEditor) {
         // Where the room ends, the run stops at the field that does not fit.
         ASSERT_FALSE(editor.edit_minimal(std::span<char>(run).first(expected.size() - 1), values, length).whole);
       }
+    }
+  }
+}
+
+// The packed fields' exponent words are the exponent parts the field editors write under
+// E and D without Ee, for every exponent a word holds.
+TEST(RealRun, PackedExponentsAreTheFieldEditorsExponents) {
+  for (const char letter : {'E', 'D'}) {
+    for (std::int32_t exponent = -max_packed_exponent; exponent <= max_packed_exponent; ++exponent) {
+      Exponent part;
+      ASSERT_TRUE(exponent_part(letter, exponent, exponent_digits_not_given, false, part));
+      char expected[4];
+      ASSERT_EQ(put_exponent_before(expected + 4, part), expected);
+      const std::uint32_t word = exponent_text(static_cast<unsigned char>(letter), exponent);
+      char packed[4];
+      std::memcpy(packed, &word, 4);
+      ASSERT_EQ(std::string(packed, 4), std::string(expected, 4)) << letter << exponent;
     }
   }
 }

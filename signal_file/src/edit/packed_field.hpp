@@ -269,14 +269,24 @@ struct ScientificLayout {
 
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout);
 
-// The exponent part: letter, sign and two digits (|exponent| <= 99).
-inline std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
-  const auto magnitude = static_cast<std::size_t>(exponent < 0 ? -exponent : exponent);
-  assert(magnitude <= 99);
-  std::uint16_t pair = 0;
-  std::memcpy(&pair, &digit_pairs[2 * magnitude], 2);
-  const std::uint32_t sign = exponent < 0 ? std::uint32_t{'-'} : std::uint32_t{'+'};
-  return letter | (sign << 8) | (std::uint32_t{pair} << 16);
+// The exponent parts of the packed fields, letter, sign and two digits, as words whose first
+// character is the lowest byte: the sign and the digits of -99 to 99 at exponent + 99, the
+// letter added by exponent_text.
+inline constexpr std::int32_t max_packed_exponent = 99;
+inline constexpr std::array<std::uint32_t, 2 * max_packed_exponent + 1> exponent_sign_and_digits = [] {
+  std::array<std::uint32_t, 2 * max_packed_exponent + 1> words{};
+  for (std::int32_t exponent = -max_packed_exponent; exponent <= max_packed_exponent; ++exponent) {
+    const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    const std::uint32_t sign = exponent < 0 ? std::uint32_t{'-'} : std::uint32_t{'+'};
+    words[static_cast<std::size_t>(exponent + max_packed_exponent)] =
+        (sign << 8) | (('0' + magnitude / 10) << 16) | (('0' + magnitude % 10) << 24);
+  }
+  return words;
+}();
+
+constexpr std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
+  assert(exponent >= -max_packed_exponent && exponent <= max_packed_exponent);
+  return letter | exponent_sign_and_digits[static_cast<std::size_t>(exponent + max_packed_exponent)];
 }
 
 SIGNAL_FILE_ALWAYS_INLINE inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
@@ -317,7 +327,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_double_scientific_packed(char* out, 
   std::int32_t exponent = 0;
   if (!std::isfinite(value) || !scientific_integer_fast(value, layout.digits, n, exponent)) return false;
   if (n == 0) exponent = 0;
-  if (exponent < -99 || exponent > 99) return false;
+  if (exponent < -max_packed_exponent || exponent > max_packed_exponent) return false;
   constexpr std::uint64_t half_power = 100'000'000;
   const std::uint64_t high = eight_digit_values(static_cast<std::uint32_t>(n / half_power)) + 0x3030303030303030u;
   const std::uint64_t low = eight_digit_values(static_cast<std::uint32_t>(n % half_power)) + 0x3030303030303030u;
@@ -462,11 +472,8 @@ inline constexpr std::int32_t lowest_g_exponent = -38;
 inline constexpr std::array<std::array<std::uint32_t, 80>, 2> g_after_number = [] {
   std::array<std::array<std::uint32_t, 80>, 2> after{};
   for (std::size_t i = 0; i < after[0].size(); ++i) {
-    const std::int32_t exponent = static_cast<std::int32_t>(i) + lowest_g_exponent;
-    const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
-    const std::uint32_t sign = exponent < 0 ? std::uint32_t{'-'} : std::uint32_t{'+'};
     after[0][i] = 0x20202020u;
-    after[1][i] = 'E' | (sign << 8) | (('0' + magnitude / 10) << 16) | (('0' + magnitude % 10) << 24);
+    after[1][i] = exponent_text('E', static_cast<std::int32_t>(i) + lowest_g_exponent);
   }
   return after;
 }();
