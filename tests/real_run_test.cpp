@@ -19,6 +19,7 @@
 #include "float_samples.hpp"
 #include "packed_field.hpp"
 #include "real_field.hpp"
+#include "real_run_editor.hpp"
 
 namespace signal_file::detail {
 namespace {

@@ -278,15 +278,16 @@ inline constexpr std::array<std::uint32_t, 2 * max_packed_exponent + 1> exponent
   for (std::int32_t exponent = -max_packed_exponent; exponent <= max_packed_exponent; ++exponent) {
     const auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
     const std::uint32_t sign = exponent < 0 ? std::uint32_t{'-'} : std::uint32_t{'+'};
-    words[static_cast<std::size_t>(exponent + max_packed_exponent)] =
-        (sign << 8) | (('0' + magnitude / 10) << 16) | (('0' + magnitude % 10) << 24);
+    const std::int32_t at = exponent + max_packed_exponent;
+    words[static_cast<std::size_t>(at)] = (sign << 8) | (('0' + magnitude / 10) << 16) | (('0' + magnitude % 10) << 24);
   }
   return words;
 }();
 
 constexpr std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponent) {
   assert(exponent >= -max_packed_exponent && exponent <= max_packed_exponent);
-  return letter | exponent_sign_and_digits[static_cast<std::size_t>(exponent + max_packed_exponent)];
+  const std::int32_t at = exponent + max_packed_exponent;
+  return letter | exponent_sign_and_digits[static_cast<std::size_t>(at)];
 }
 
 SIGNAL_FILE_ALWAYS_INLINE inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
-#include "edit_real.hpp"
 #include "format_walk.hpp"
+#include "real_run_editor.hpp"
 #include "record.hpp"
 #include "transfer_cost.hpp"
 #include "transfer_fault.hpp"

@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "edit_real.hpp"
 #include "format_walk.hpp"
 #include "output_channel.hpp"
+#include "real_run_editor.hpp"
 #include "record.hpp"
 #include "transfer_fault.hpp"
 #include "transfer_items.hpp"
