@@ -140,6 +140,11 @@ bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLay
   layout.scale = edit.scale;
   layout.hole = point_hole(fraction_length);
   layout.point_inside = k > 0;
+  if (k <= 0 && significant <= 8) {
+    layout.halves = WideScientificLayout::Halves::last_only;
+  } else if (k == 1 && fraction_length == 8) {
+    layout.halves = WideScientificLayout::Halves::one_digit_first;
+  }
   layout.text_offset = text_offsets_16(15 - fraction_length, 16 - number_length);
   layout.letter = static_cast<unsigned char>(letter);
   layout.sign = sign_characters(edit.plus_sign, ' ');

@@ -349,10 +349,15 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_double_scientific_packed(char* out, 
 // the digits with the point make sixteen characters, the first eight from m / 10^8 and the last
 // from m mod 10^8, and the leading blanks before the field are shifted out.
 struct WideScientificLayout {
+  // How the digits fall into the two halves: the first eight characters hold no digit (E's
+  // "0." and up to eight digits), or one digit and the point before the last eight (ES16.8), or
+  // any digits of the hole-filled number.
+  enum class Halves : std::uint8_t { last_only, one_digit_first, both };
   SignificantRounding rounding;
   std::int32_t scale = 0;
   PointHole hole;
   bool point_inside = false;
+  Halves halves = Halves::both;
   std::array<std::uint64_t, 2> text_offset{};
   std::uint32_t letter = 0;
   std::array<char, 2> sign{};
@@ -372,12 +377,28 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_scientific_packed(char* out, co
   if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
   const SignificantDigits rounded = round_significant(layout.rounding, magnitude_bits);
   if (!rounded.taken) return false;
-  const std::uint64_t digits = layout.point_inside ? with_point_hole(rounded.n, layout.hole) : rounded.n;
-  const std::uint64_t high = digits / half;
-  const std::uint64_t first =
-      (eight_digit_values(static_cast<std::uint32_t>(high)) + layout.text_offset[0]) >> layout.blanks_dropped;
-  const std::uint64_t last =
-      eight_digit_values(static_cast<std::uint32_t>(digits - high * half)) + layout.text_offset[1];
+  // The digit values of the first eight characters, and the number the last eight are made of.
+  std::uint64_t first_digits = 0;
+  std::uint64_t last_number = rounded.n;
+  switch (layout.halves) {
+    case WideScientificLayout::Halves::last_only: break;
+    case WideScientificLayout::Halves::one_digit_first: {
+      // The digit stands before the point, the seventh character.
+      const std::uint64_t lead = rounded.n / half;
+      first_digits = lead << 48;
+      last_number = rounded.n - lead * half;
+      break;
+    }
+    case WideScientificLayout::Halves::both: {
+      const std::uint64_t digits = layout.point_inside ? with_point_hole(rounded.n, layout.hole) : rounded.n;
+      const std::uint64_t high = digits / half;
+      first_digits = eight_digit_values(static_cast<std::uint32_t>(high));
+      last_number = digits - high * half;
+      break;
+    }
+  }
+  const std::uint64_t first = (first_digits + layout.text_offset[0]) >> layout.blanks_dropped;
+  const std::uint64_t last = eight_digit_values(static_cast<std::uint32_t>(last_number)) + layout.text_offset[1];
   const std::uint32_t exponent_part =
       exponent_text(layout.letter, rounded.n == 0 ? 0 : rounded.exponent - layout.scale);
   std::memcpy(out, &first, 8);
