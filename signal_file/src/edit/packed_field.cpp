@@ -1,6 +1,7 @@
 #include "packed_field.hpp"
 
 #include "real_sign.hpp"
+#include "scientific_shape.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -101,9 +102,7 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
       k < -max_scale || k > max_scale) {
     return false;
   }
-  const std::int64_t significant = k > 0 ? d + 1 : d + k;
-  const std::int64_t fraction_length = k > 0 ? d - k + 1 : d;
-  const std::int64_t integer_length = std::max<std::int64_t>(k, 1);
+  const auto [significant, integer_length, fraction_length] = scientific_shape(d, k);
   const std::int64_t number_end = edit.width - exponent_length;
   const std::int64_t number_length = integer_length + 1 + fraction_length;
   const std::int64_t sign_place = number_end - number_length - 1;
@@ -130,10 +129,9 @@ bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLay
       k < -max_scale || k > max_scale) {
     return false;
   }
-  const std::int64_t significant = k > 0 ? d + 1 : d + k;
-  const std::int64_t fraction_length = k > 0 ? d - k + 1 : d;
+  const auto [significant, integer_length, fraction_length] = scientific_shape(d, k);
   const std::int64_t number_end = edit.width - exponent_length;
-  const std::int64_t number_length = std::max<std::int64_t>(k, 1) + 1 + fraction_length;
+  const std::int64_t number_length = integer_length + 1 + fraction_length;
   const std::int64_t sign_place = number_end - number_length - 1;
   if (significant < 1 || significant > max_significant || number_end < 8 || sign_place < 0) return false;
   layout.rounding = significant_rounding(significant);

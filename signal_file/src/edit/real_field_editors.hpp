@@ -20,6 +20,7 @@
 #include "real_field.hpp"
 #include "real_kind.hpp"
 #include "real_rounding.hpp"
+#include "scientific_shape.hpp"
 
 namespace signal_file::detail {
 
@@ -172,10 +173,10 @@ template <typename Real>
 SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, const DataEdit& edit, Real value,
                                                          char letter) {
   const std::int32_t k = edit.scale;
-  const std::int64_t digits_in_all = k > 0 ? std::int64_t{edit.digits} + 1 : std::int64_t{edit.digits} + k;
-  if (digits_in_all < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
-  const std::int32_t significant = capped_places(digits_in_all);
-  const std::int64_t fraction_length = k > 0 ? std::int64_t{edit.digits} - k + 1 : edit.digits;
+  const ScientificShape shape = scientific_shape(edit.digits, k);
+  if (shape.significant < 1 || k > std::int64_t{edit.digits} + 1) return write_asterisks(out, edit.width);
+  const std::int32_t significant = capped_places(shape.significant);
+  const std::int64_t fraction_length = shape.fraction_length;
   std::uint64_t n = 0;
   std::int32_t exponent = 0;
   Exponent part;
@@ -186,7 +187,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline EditedField edit_real_e(std::span<char> out, co
                              {.sign = sign_of(value, edit.plus_sign),
                               .digits = n,
                               .fraction_length = static_cast<std::int32_t>(fraction_length),
-                              .integer_length = std::max(k, 1),
+                              .integer_length = static_cast<std::int32_t>(shape.integer_length),
                               .exponent = part,
                               .point = decimal_symbol(edit)})) {
     return {static_cast<std::size_t>(edit.width)};
