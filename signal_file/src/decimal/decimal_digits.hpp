@@ -70,11 +70,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool scientific_integer_fast(float value, std::
     narrow = drop_digit(narrow);
     ++exponent;
   }
-  n = round_half_even(narrow.whole, narrow.against_half);
-  if (n == limit) {
-    n /= 10;
-    ++exponent;
-  }
+  round_significant_integer(narrow.whole, narrow.against_half, limit, n, exponent);
   return true;
 }
 

@@ -81,11 +81,7 @@ bool scientific_integer_fast(double value, std::int32_t significant, std::uint64
   if (!scale(parts, significant - exponent, whole, against_half)) return false;
   const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
   if (whole >= limit && !scale(parts, significant - ++exponent, whole, against_half)) return false;
-  n = round_half_even(static_cast<std::uint64_t>(whole), against_half);
-  if (n == limit) {
-    n /= 10;
-    ++exponent;
-  }
+  round_significant_integer(static_cast<std::uint64_t>(whole), against_half, limit, n, exponent);
   return true;
 }
 

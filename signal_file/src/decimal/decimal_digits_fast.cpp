@@ -81,11 +81,7 @@ bool scientific_integer_wide(BinaryParts parts, std::int32_t significant, std::u
   if (!scale(parts, significant - exponent, scaled)) return false;
   const std::uint64_t limit = powers_of_ten_64[static_cast<std::size_t>(significant)];
   if (scaled.whole >= limit && !scale(parts, significant - ++exponent, scaled)) return false;
-  n = round_half_even(static_cast<std::uint64_t>(scaled.whole), scaled.against_half);
-  if (n == limit) {
-    n /= 10;
-    ++exponent;
-  }
+  round_significant_integer(static_cast<std::uint64_t>(scaled.whole), scaled.against_half, limit, n, exponent);
   return true;
 }
 

@@ -83,6 +83,18 @@ inline std::uint64_t round_half_even(std::uint64_t whole, int against_half) {
          (static_cast<std::uint64_t>(against_half > 0) | (static_cast<std::uint64_t>(against_half == 0) & whole));
 }
 
+// The integer n of `significant` digits rounded to nearest with ties to even from whole and the
+// sign of its fraction less 1/2, whole < limit = 10^significant, with the decimal exponent: where
+// the rounding carries into 10^significant, n is 10^(significant - 1) and the exponent one more.
+inline void round_significant_integer(std::uint64_t whole, int against_half, std::uint64_t limit, std::uint64_t& n,
+                                      std::int32_t& exponent) {
+  n = round_half_even(whole, against_half);
+  if (n == limit) {
+    n /= 10;
+    ++exponent;
+  }
+}
+
 inline bool round_narrow(BinaryParts parts, int power, std::uint64_t& n) {
   NarrowScaled scaled;
   if (!scale_narrow(parts, power, scaled)) return false;
