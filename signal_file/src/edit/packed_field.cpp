@@ -8,6 +8,20 @@ namespace {
 
 bool packed_width(std::int64_t width) { return width >= 8 && width <= 16; }
 
+// The letter, sign and two digits of the exponent in a packed E, D or ES field.
+constexpr std::int64_t exponent_length = 4;
+
+// Whether an E, D or ES edit (or G's E form) has a packed field's width and exponent, without Ee,
+// and a scale factor that the standard allows (-d < k < d + 2) and that keeps the exponent of every
+// float (-45 to 39 in decimal) within two digits.
+bool packed_scientific_edit(const DataEdit& edit) {
+  constexpr std::int64_t max_scale = 50;
+  const std::int64_t d = edit.digits;
+  const std::int64_t k = edit.scale;
+  return packed_width(edit.width) && edit.exponent_digits == exponent_digits_not_given && -d < k && k < d + 2 &&
+         k >= -max_scale && k <= max_scale;
+}
+
 }  // namespace
 
 bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayout& layout) {
@@ -93,15 +107,9 @@ bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout) {
 }
 
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout) {
-  constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
-  // Decimal exponents of floats are -45 to 39; with |k| <= 50 every one has two digits.
-  constexpr std::int64_t max_scale = 50;
   const std::int64_t d = edit.digits;
   const std::int64_t k = edit.scale;
-  if (!packed_width(edit.width) || edit.exponent_digits != exponent_digits_not_given || k <= -d || k >= d + 2 ||
-      k < -max_scale || k > max_scale) {
-    return false;
-  }
+  if (!packed_scientific_edit(edit)) return false;
   const auto [significant, integer_length, fraction_length] = scientific_shape(d, k);
   const std::int64_t number_end = edit.width - exponent_length;
   const std::int64_t number_length = integer_length + 1 + fraction_length;
@@ -120,15 +128,10 @@ bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layo
 }
 
 bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLayout& layout) {
-  constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
-  constexpr std::int64_t max_scale = 50;       // as in scientific_layout
   constexpr std::int64_t max_significant = 9;  // below 2^30 for the point's hole
   const std::int64_t d = edit.digits;
   const std::int64_t k = edit.scale;
-  if (!packed_width(edit.width) || edit.exponent_digits != exponent_digits_not_given || k <= -d || k >= d + 2 ||
-      k < -max_scale || k > max_scale) {
-    return false;
-  }
+  if (!packed_scientific_edit(edit)) return false;
   const auto [significant, integer_length, fraction_length] = scientific_shape(d, k);
   const std::int64_t number_end = edit.width - exponent_length;
   const std::int64_t number_length = integer_length + 1 + fraction_length;
@@ -153,7 +156,6 @@ bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLay
 }
 
 bool engineering_layout(const DataEdit& edit, EngineeringLayout& layout) {
-  constexpr std::int64_t exponent_length = 4;  // letter, sign and two digits
   const std::int64_t d = edit.digits;
   const std::int64_t number_end = std::int64_t{edit.width} - exponent_length;
   // The longest number, three digits, the point and d digits, with a sign before it.
