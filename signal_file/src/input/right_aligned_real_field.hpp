@@ -147,7 +147,9 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
 //   F9.3 "   -1.500" -> -1.5    E15.6 "   0.123457E+03" -> 123.457    G13.5 "   123.45    " -> 123.45
 // The shape of the layout's fields is given at compile time, so that a run of fields makes no
 // test of it and holds no more of the layout in registers than it uses.
-template <bool exponent_after, bool point_found>
+// A number of exactly 9 characters, as under F9.3 and G13.5, has one character before its last 8,
+// read as one byte.
+template <bool exponent_after, bool point_found, bool nine_characters>
 SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const char* field,
                                                                           const RightAlignedLayout& layout) {
   // 1. The 16 characters that end where the number ends: the last 8 in one word, and the
@@ -157,7 +159,10 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   const char* const number_end = field + layout.number_end;
   std::uint64_t first = blank_bytes;
   std::uint64_t last;
-  if (layout.number_end > 8) {
+  if constexpr (nine_characters) {
+    first = std::uint64_t{static_cast<unsigned char>(field[0])} << 56;
+    std::memcpy(&last, field + 1, 8);
+  } else if (layout.number_end > 8) {
     std::memcpy(&first, field, 8);
     std::memcpy(&last, number_end - 8, 8);
     first <<= layout.first_shift;
@@ -202,7 +207,8 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   const bool negative = sign == '-';
   misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
             (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
-            ((first ^ blank_bytes) & layout.first_inside) | (sign >> 6) | (((signs >> (sign & 63)) & 1) ^ 1);
+            (nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign >> 6) |
+            (((signs >> (sign & 63)) & 1) ^ 1);
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
@@ -223,21 +229,25 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   return nearest_float_at_once(mantissa, exponent, negative);
 }
 
-// Calls read(shape) with the layout's shape as a compile-time value.
+// Calls read(shape) with the layout's shape as compile-time values.
 template <typename Read>
 SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
   using std::bool_constant;
+  const auto with_length = [&](auto exponent_after, auto point_found) {
+    return layout.number_end == 9 ? read(exponent_after, point_found, bool_constant<true>{})
+                                  : read(exponent_after, point_found, bool_constant<false>{});
+  };
   if (layout.exponent_after) {
-    return layout.point_found ? read(bool_constant<true>{}, bool_constant<true>{})
-                              : read(bool_constant<true>{}, bool_constant<false>{});
+    return layout.point_found ? with_length(bool_constant<true>{}, bool_constant<true>{})
+                              : with_length(bool_constant<true>{}, bool_constant<false>{});
   }
-  return layout.point_found ? read(bool_constant<false>{}, bool_constant<true>{})
-                            : read(bool_constant<false>{}, bool_constant<false>{});
+  return layout.point_found ? with_length(bool_constant<false>{}, bool_constant<true>{})
+                            : with_length(bool_constant<false>{}, bool_constant<false>{});
 }
 
 inline std::optional<float> read_right_aligned_real_field(const char* field, const RightAlignedLayout& layout) {
-  return with_shape_of(layout, [&](auto exponent_after, auto point_found) {
-    return read_field_of_shape<exponent_after, point_found>(field, layout);
+  return with_shape_of(layout, [&](auto exponent_after, auto point_found, auto nine_characters) {
+    return read_field_of_shape<exponent_after, point_found, nine_characters>(field, layout);
   });
 }
 
@@ -245,10 +255,11 @@ inline std::optional<float> read_right_aligned_real_field(const char* field, con
 // up to the first not in the layout's shape; how many it read.
 inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_t width, std::int32_t count,
                                                    const RightAlignedLayout& layout, float* values) {
-  return with_shape_of(layout, [&](auto exponent_after, auto point_found) {
+  return with_shape_of(layout, [&](auto exponent_after, auto point_found, auto nine_characters) {
     const RightAlignedLayout shape = layout;
     for (std::int32_t read = 0; read < count; ++read, field += width) {
-      const std::optional<float> value = read_field_of_shape<exponent_after, point_found>(field, shape);
+      const std::optional<float> value =
+          read_field_of_shape<exponent_after, point_found, nine_characters>(field, shape);
       if (!value) return read;
       values[read] = *value;
     }
