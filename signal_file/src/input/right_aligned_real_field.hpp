@@ -139,6 +139,14 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
   return (misfit & ~blanks) | (holds(layout.blank_zero) & blanks);
 }
 
+// What a run of fields of one layout has in common, known at compile time.
+struct FieldShape {
+  bool exponent_after = false;   // the layout's
+  bool point_found = false;      // the layout's
+  bool nine_characters = false;  // a number of 9 characters (F9.3, G13.5): one byte before its last 8
+  bool divided = false;          // a fixed point and no exponent: one division by the layout's divisor
+};
+
 // The value of the field of the layout's width at `field`, which reads no character before or
 // after it, or nothing where the field is not in the layout's shape: blanks, an optional sign,
 // 1 to 7 digits with one point among the last 8 characters of the number (where the edit puts
@@ -147,9 +155,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
 //   F9.3 "   -1.500" -> -1.5    E15.6 "   0.123457E+03" -> 123.457    G13.5 "   123.45    " -> 123.45
 // The shape of the layout's fields is given at compile time, so that a run of fields makes no
 // test of it and holds no more of the layout in registers than it uses.
-// A number of exactly 9 characters, as under F9.3 and G13.5, has one character before its last 8,
-// read as one byte.
-template <bool exponent_after, bool point_found, bool nine_characters>
+template <FieldShape shape>
 SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const char* field,
                                                                           const RightAlignedLayout& layout) {
   // 1. The 16 characters that end where the number ends: the last 8 in one word, and the
@@ -159,7 +165,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   const char* const number_end = field + layout.number_end;
   std::uint64_t first = blank_bytes;
   std::uint64_t last;
-  if constexpr (nine_characters) {
+  if constexpr (shape.nine_characters) {
     first = std::uint64_t{static_cast<unsigned char>(field[0])} << 56;
     std::memcpy(&last, field + 1, 8);
   } else if (layout.number_end > 8) {
@@ -181,7 +187,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   std::uint64_t after_point = layout.after_point;
   std::uint64_t misfit = (last & layout.point_mask) ^ layout.point_text;
   std::int32_t fraction_digits = layout.fraction_digits;
-  if constexpr (point_found) {
+  if constexpr (shape.point_found) {
     const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
     before_point = ((points & (0 - points)) >> 7) - 1;
     after_point = ~((before_point << 8) | 0xff);
@@ -207,21 +213,19 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   const bool negative = sign == '-';
   misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
             (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
-            (nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign >> 6) |
+            (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign >> 6) |
             (((signs >> (sign & 63)) & 1) ^ 1);
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
-  if constexpr (exponent_after) misfit |= exponent_misfit(number_end, layout, exponent);
+  if constexpr (shape.exponent_after) misfit |= exponent_misfit(number_end, layout, exponent);
   if (misfit != 0) return std::nullopt;
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
   // or go through a double.
-  if constexpr (!exponent_after && !point_found) {
-    if (layout.divisor != 0) return with_sign(static_cast<float>(mantissa) / layout.divisor, negative);
-  }
+  if constexpr (shape.divided) return with_sign(static_cast<float>(mantissa) / layout.divisor, negative);
   exponent -= fraction_digits;
   if (static_cast<std::uint32_t>(-exponent) <= 10) {
     return with_sign(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], negative);
@@ -229,37 +233,39 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   return nearest_float_at_once(mantissa, exponent, negative);
 }
 
-// Calls read(shape) with the layout's shape as compile-time values.
+// Calls read(shape) with the layout's shape as a compile-time value.
 template <typename Read>
 SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
-  using std::bool_constant;
-  const auto with_length = [&](auto exponent_after, auto point_found) {
-    return layout.number_end == 9 ? read(exponent_after, point_found, bool_constant<true>{})
-                                  : read(exponent_after, point_found, bool_constant<false>{});
+  const auto with_length = [&]<bool exponent_after, bool point_found>() {
+    constexpr FieldShape nine{.exponent_after = exponent_after, .point_found = point_found, .nine_characters = true};
+    constexpr FieldShape other{.exponent_after = exponent_after, .point_found = point_found};
+    return layout.number_end == 9 ? read(std::integral_constant<FieldShape, nine>{})
+                                  : read(std::integral_constant<FieldShape, other>{});
   };
   if (layout.exponent_after) {
-    return layout.point_found ? with_length(bool_constant<true>{}, bool_constant<true>{})
-                              : with_length(bool_constant<true>{}, bool_constant<false>{});
+    return layout.point_found ? with_length.template operator()<true, true>()
+                              : with_length.template operator()<true, false>();
   }
-  return layout.point_found ? with_length(bool_constant<false>{}, bool_constant<true>{})
-                            : with_length(bool_constant<false>{}, bool_constant<false>{});
+  if (layout.point_found) return with_length.template operator()<false, true>();
+  if (layout.divisor == 0) return with_length.template operator()<false, false>();
+  constexpr FieldShape nine{.nine_characters = true, .divided = true};
+  constexpr FieldShape other{.divided = true};
+  return layout.number_end == 9 ? read(std::integral_constant<FieldShape, nine>{})
+                                : read(std::integral_constant<FieldShape, other>{});
 }
 
 inline std::optional<float> read_right_aligned_real_field(const char* field, const RightAlignedLayout& layout) {
-  return with_shape_of(layout, [&](auto exponent_after, auto point_found, auto nine_characters) {
-    return read_field_of_shape<exponent_after, point_found, nine_characters>(field, layout);
-  });
+  return with_shape_of(layout, [&](auto shape) { return read_field_of_shape<shape()>(field, layout); });
 }
 
 // Reads the count fields of width characters that follow each other from `field` into values,
 // up to the first not in the layout's shape; how many it read.
 inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_t width, std::int32_t count,
                                                    const RightAlignedLayout& layout, float* values) {
-  return with_shape_of(layout, [&](auto exponent_after, auto point_found, auto nine_characters) {
-    const RightAlignedLayout shape = layout;
+  return with_shape_of(layout, [&](auto shape) {
+    const RightAlignedLayout fixed = layout;
     for (std::int32_t read = 0; read < count; ++read, field += width) {
-      const std::optional<float> value =
-          read_field_of_shape<exponent_after, point_found, nine_characters>(field, shape);
+      const std::optional<float> value = read_field_of_shape<shape()>(field, fixed);
       if (!value) return read;
       values[read] = *value;
     }
