@@ -245,7 +245,7 @@ TEST(RightAlignedRealField, TakesTheWritersShapeAndLeavesFieldsThatAlmostHaveIt)
       {"   0.000000E+00", 15, 6, e, false, true},
       {"   0.340282E+12", 15, 6, e, false, true},
       {"   0.340282E+39", 15, 6, e, false, false},
-      {"   0.123457    ", 15, 6, e, false, true},
+      {"   0.123457    ", 15, 6, e, false, false},
       {"   0.123457    ", 15, 6, e, true, false},
       {"   0.123457D+03", 15, 6, e, false, true},
       {"   0.123457e+03", 15, 6, e, false, false},

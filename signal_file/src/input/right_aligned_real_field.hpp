@@ -28,6 +28,7 @@ static_assert(std::endian::native == std::endian::little, "the first of eight ch
 struct RightAlignedLayout {
   std::uint32_t number_end = 0;  // where the number ends in the field: 1 to 16, or 0 where none is read this way
   bool exponent_after = false;   // four characters follow the number: an exponent, or blanks
+  bool blanks_after = false;     // under G, whose F form writes blanks there
   bool blank_zero = false;       // BZ: blanks after the number would be zeros
   std::int32_t scale = 0;        // k of kP, for a number without an exponent
   // Where the point stands among the last 8 characters of the number, which F, E, D and ES fix
@@ -76,6 +77,7 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
   if (number_end < 1 || number_end > 16 || fraction_digits > 7) return layout;
   layout.number_end = static_cast<std::uint32_t>(number_end);
   layout.exponent_after = exponent_after;
+  layout.blanks_after = edit.descriptor == DataDescriptor::g;
   layout.blank_zero = edit.blank_zero;
   layout.scale = edit.scale;
   layout.point_found = fraction_digits < 0;
@@ -119,9 +121,12 @@ constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
 }
 
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
-// -k (the scale factor divides a number without an exponent); a nonzero misfit where they are
-// neither. Against "D+00", a written exponent differs in the letter's lowest bit (E), in the
-// sign's bits 1 and 2 together (-), and in the digits' low four bits, below 10.
+// -k (the scale factor divides a number without an exponent) where they may be blanks; a
+// nonzero misfit where they are neither. Against "D+00", a written exponent differs in the
+// letter's lowest bit (E), in the sign's bits 1 and 2 together (-), and in the digits' low four
+// bits, below 10. Blanks are taken only under G, which writes them; under the others such a
+// field is left to the paths behind.
+template <bool blanks_after>
 SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, const RightAlignedLayout& layout,
                                                                std::int32_t& exponent) {
   std::uint32_t text;
@@ -133,6 +138,10 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
   const auto value = static_cast<std::int32_t>(((written >> 16) & 0x0f) * 10 + (written >> 24));
   // Chosen by masks, as G's two forms alternate at random in a run.
   const std::int32_t negative = -static_cast<std::int32_t>((written >> 9) & 1);
+  if constexpr (!blanks_after) {
+    exponent = (value ^ negative) - negative;
+    return misfit;
+  }
   const std::int32_t blank_mask = -static_cast<std::int32_t>(text == 0x20202020u);
   exponent = (((value ^ negative) - negative) & ~blank_mask) | (-layout.scale & blank_mask);
   const auto blanks = static_cast<std::uint32_t>(blank_mask);
@@ -144,6 +153,7 @@ struct FieldShape {
   bool exponent_after = false;   // the layout's
   bool point_found = false;      // the layout's
   bool nine_characters = false;  // a number of 9 characters (F9.3, G13.5): one byte before its last 8
+  bool blanks_after = false;     // the layout's
   bool divided = false;          // a fixed point and no exponent: one division by the layout's divisor
 };
 
@@ -219,7 +229,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
-  if constexpr (shape.exponent_after) misfit |= exponent_misfit(number_end, layout, exponent);
+  if constexpr (shape.exponent_after) misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
   if (misfit != 0) return std::nullopt;
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
@@ -236,15 +246,20 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
 // Calls read(shape) with the layout's shape as a compile-time value.
 template <typename Read>
 SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
-  const auto with_length = [&]<bool exponent_after, bool point_found>() {
-    constexpr FieldShape nine{.exponent_after = exponent_after, .point_found = point_found, .nine_characters = true};
-    constexpr FieldShape other{.exponent_after = exponent_after, .point_found = point_found};
+  const auto with_length = [&]<bool exponent_after, bool point_found, bool blanks_after = false>() {
+    constexpr FieldShape nine{.exponent_after = exponent_after,
+                              .point_found = point_found,
+                              .nine_characters = true,
+                              .blanks_after = blanks_after};
+    constexpr FieldShape other{
+        .exponent_after = exponent_after, .point_found = point_found, .blanks_after = blanks_after};
     return layout.number_end == 9 ? read(std::integral_constant<FieldShape, nine>{})
                                   : read(std::integral_constant<FieldShape, other>{});
   };
   if (layout.exponent_after) {
-    return layout.point_found ? with_length.template operator()<true, true>()
-                              : with_length.template operator()<true, false>();
+    if (!layout.point_found) return with_length.template operator()<true, false>();
+    return layout.blanks_after ? with_length.template operator()<true, true, true>()
+                               : with_length.template operator()<true, true>();
   }
   if (layout.point_found) return with_length.template operator()<false, true>();
   if (layout.divisor == 0) return with_length.template operator()<false, false>();
