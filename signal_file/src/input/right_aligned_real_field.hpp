@@ -157,8 +157,9 @@ struct FieldShape {
   bool divided = false;          // a fixed point and no exponent: one division by the layout's divisor
 };
 
-// The value of the field of the layout's width at `field`, which reads no character before or
-// after it, or nothing where the field is not in the layout's shape: blanks, an optional sign,
+// Reads the value of the field of the layout's width at `field` into value, reading no
+// character before or after it; false, with value untouched, where the field is not in the
+// layout's shape: blanks, an optional sign,
 // 1 to 7 digits with one point among the last 8 characters of the number (where the edit puts
 // it, if it fixes it), then the exponent or blanks the layout expects, and a value that one
 // conversion settles.
@@ -166,8 +167,8 @@ struct FieldShape {
 // The shape of the layout's fields is given at compile time, so that a run of fields makes no
 // test of it and holds no more of the layout in registers than it uses.
 template <FieldShape shape>
-SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const char* field,
-                                                                          const RightAlignedLayout& layout) {
+SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, const RightAlignedLayout& layout,
+                                                          float& value) {
   // 1. The 16 characters that end where the number ends: the last 8 in one word, and the
   // field's characters before them at the end of the first. A number of 9 characters or more is
   // read by two loads within the field, the first moved up to its place; a shorter one is
@@ -204,7 +205,9 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
     misfit = holds(points == 0);
     // The word given to the builtin is never 0, so it needs no test for it, which
     // std::countr_zero would make.
-    fraction_digits = 7 - __builtin_ctzll((before_point + 1) | (std::uint64_t{1} << 63)) / 8;
+    fraction_digits =
+        7 - static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(__builtin_ctzll((before_point + 1) | (std::uint64_t{1} << 63))) / 8);
   }
   const std::uint64_t number = ((last & before_point) << 8) | (last & after_point) | (first >> 56);
 
@@ -230,17 +233,23 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::optional<float> read_field_of_shape(const 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
   if constexpr (shape.exponent_after) misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
-  if (misfit != 0) return std::nullopt;
+  if (misfit != 0) return false;
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
   // or go through a double.
-  if constexpr (shape.divided) return with_sign(static_cast<float>(mantissa) / layout.divisor, negative);
+  if constexpr (shape.divided) {
+    value = with_sign(static_cast<float>(mantissa) / layout.divisor, negative);
+    return true;
+  }
   exponent -= fraction_digits;
   if (static_cast<std::uint32_t>(-exponent) <= 10) {
-    return with_sign(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], negative);
+    value = with_sign(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], negative);
+    return true;
   }
-  return nearest_float_at_once(mantissa, exponent, negative);
+  const std::optional<float> nearest = nearest_float_at_once(mantissa, exponent, negative);
+  if (nearest) value = *nearest;
+  return nearest.has_value();
 }
 
 // Calls read(shape) with the layout's shape as a compile-time value.
@@ -270,7 +279,11 @@ SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& la
 }
 
 inline std::optional<float> read_right_aligned_real_field(const char* field, const RightAlignedLayout& layout) {
-  return with_shape_of(layout, [&](auto shape) { return read_field_of_shape<shape()>(field, layout); });
+  return with_shape_of(layout, [&](auto shape) -> std::optional<float> {
+    float value;
+    if (read_field_of_shape<shape()>(field, layout, value)) return value;
+    return std::nullopt;
+  });
 }
 
 // Reads the count fields of width characters that follow each other from `field` into values,
@@ -280,9 +293,7 @@ inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_
   return with_shape_of(layout, [&](auto shape) {
     const RightAlignedLayout fixed = layout;
     for (std::int32_t read = 0; read < count; ++read, field += width) {
-      const std::optional<float> value = read_field_of_shape<shape()>(field, fixed);
-      if (!value) return read;
-      values[read] = *value;
+      if (!read_field_of_shape<shape()>(field, fixed, values[read])) return read;
     }
     return count;
   });
