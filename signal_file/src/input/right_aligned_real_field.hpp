@@ -4,12 +4,13 @@
 // EN and G) and followed there by an exponent of two digits ("E+03", "D-12") or, under G's F
 // form, four blanks. Sixteen characters ending at that place are read as two 8-byte words; the
 // point, checked where the edit puts it or looked for where it moves with the value, is taken
-// out of the second, and the digits before it, the sign and the blanks are each told by one
-// mask, so that no branch depends on the digits or the sign. It gives a value only
+// out of the second, the digits before it and the blanks are each told by one mask and the sign
+// by one look-up, so that no branch depends on the digits or the sign. It gives a value only
 // where it is sure to give the general reader's bits, and leaves every other field to the paths
 // behind it (read_plain_real_field, read_real_field).
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,18 @@ constexpr std::uint64_t non_digit_bytes(std::uint64_t x) {
 // The high bit of each byte of x that is 0; exact for the lowest such byte, which is all that
 // is used of it.
 constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - 0x0101010101010101u) & ~x & high_bits; }
+
+// What the character before a number's digits is: a blank or '+' (0), '-', or neither.
+inline constexpr std::uint8_t minus_sign = 2;
+inline constexpr std::uint8_t no_sign = 1;
+inline constexpr std::array<std::uint8_t, 256> sign_kinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  kinds.fill(no_sign);
+  kinds[' '] = 0;
+  kinds['+'] = 0;
+  kinds['-'] = minus_sign;
+  return kinds;
+}();
 
 // A test's truth as 1 or 0, for tests combined with & and |, which make no branch where && and ||
 // may.
@@ -218,16 +231,14 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   const std::uint64_t non_digits = non_digit_bytes(values);
   const std::uint64_t before_digits = (non_digits >> 7) * 0xff;
   const std::uint64_t before_sign = before_digits >> 8;
-  // The last non-digit, moved down to the word's first byte: ' ', '+' and '-', each below 64, are
-  // one bit each of a mask. The word given to the builtin is never 0.
+  // The last non-digit, moved down to the word's first byte and told by one look-up. The word
+  // given to the builtin is never 0.
   const auto sign_shift = static_cast<std::uint32_t>(56 - __builtin_clzll(before_digits | 1)) & 56;
-  const auto sign = static_cast<std::uint32_t>(number >> sign_shift) & 0xff;
-  constexpr std::uint64_t signs = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '+') | (std::uint64_t{1} << '-');
-  const bool negative = sign == '-';
+  const std::uint32_t sign = sign_kinds[static_cast<std::uint8_t>(number >> sign_shift)];
+  const bool negative = (sign & minus_sign) != 0;
   misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
             (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
-            (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign >> 6) |
-            (((signs >> (sign & 63)) & 1) ^ 1);
+            (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
