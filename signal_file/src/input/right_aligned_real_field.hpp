@@ -263,30 +263,34 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   return nearest.has_value();
 }
 
+// A shape as a type, to be passed as a compile-time value.
+template <FieldShape shape>
+using ShapeConstant = std::integral_constant<FieldShape, shape>;
+
 // Calls read(shape) with the layout's shape as a compile-time value.
 template <typename Read>
 SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
-  const auto with_length = [&]<bool exponent_after, bool point_found, bool blanks_after = false>() {
-    constexpr FieldShape nine{.exponent_after = exponent_after,
-                              .point_found = point_found,
-                              .nine_characters = true,
-                              .blanks_after = blanks_after};
-    constexpr FieldShape other{
-        .exponent_after = exponent_after, .point_found = point_found, .blanks_after = blanks_after};
-    return layout.number_end == 9 ? read(std::integral_constant<FieldShape, nine>{})
-                                  : read(std::integral_constant<FieldShape, other>{});
+  const auto with_length = [&]<bool exponent_after, bool point_found, bool blanks_after, bool divided>() {
+    if (layout.number_end == 9) {
+      return read(ShapeConstant<FieldShape{.exponent_after = exponent_after,
+                                           .point_found = point_found,
+                                           .nine_characters = true,
+                                           .blanks_after = blanks_after,
+                                           .divided = divided}>{});
+    }
+    return read(ShapeConstant<FieldShape{.exponent_after = exponent_after,
+                                         .point_found = point_found,
+                                         .blanks_after = blanks_after,
+                                         .divided = divided}>{});
   };
   if (layout.exponent_after) {
-    if (!layout.point_found) return with_length.template operator()<true, false>();
-    return layout.blanks_after ? with_length.template operator()<true, true, true>()
-                               : with_length.template operator()<true, true>();
+    if (!layout.point_found) return with_length.template operator()<true, false, false, false>();
+    return layout.blanks_after ? with_length.template operator()<true, true, true, false>()
+                               : with_length.template operator()<true, true, false, false>();
   }
-  if (layout.point_found) return with_length.template operator()<false, true>();
-  if (layout.divisor == 0) return with_length.template operator()<false, false>();
-  constexpr FieldShape nine{.nine_characters = true, .divided = true};
-  constexpr FieldShape other{.divided = true};
-  return layout.number_end == 9 ? read(std::integral_constant<FieldShape, nine>{})
-                                : read(std::integral_constant<FieldShape, other>{});
+  if (layout.point_found) return with_length.template operator()<false, true, false, false>();
+  return layout.divisor == 0 ? with_length.template operator()<false, false, false, false>()
+                             : with_length.template operator()<false, false, false, true>();
 }
 
 inline std::optional<float> read_right_aligned_real_field(const char* field, const RightAlignedLayout& layout) {
