@@ -1,5 +1,6 @@
 #include "packed_field.hpp"
 
+#include "fixed_shape.hpp"
 #include "real_sign.hpp"
 #include "scientific_shape.hpp"
 
@@ -35,9 +36,10 @@ bool fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, FixedLayou
   // eight characters hold them with the point and the fraction, and where they end the field
   // one of them is left for the sign.
   const auto biased_limit = [&](std::int64_t sign_length) {
-    const std::int64_t integer_digits = std::min(number_end - 1 - d - sign_length, 7 - d - (number_end == 8 ? 1 : 0));
+    const std::int64_t integer_digits =
+        std::min(integer_room(number_end, sign_length, d), 7 - d - (number_end == 8 ? 1 : 0));
     if (integer_digits < 1) return 0.0;
-    return integer_bias + static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)]);
+    return integer_bias + static_cast<double>(first_overflowing(d, integer_digits));
   };
   layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
   layout.biased_limit = {biased_limit(edit.plus_sign ? 1 : 0), biased_limit(1)};
@@ -60,10 +62,10 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
     return false;
   }
   // The integer digits that fit beside the sign, which takes a blank where none is written.
-  const std::int64_t integer_digits = number_end - 2 - d;
+  const std::int64_t integer_digits = integer_room(number_end, 1, d);
   layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
   layout.places = static_cast<std::int32_t>(power);
-  layout.limit = powers_of_ten_64[static_cast<std::size_t>(integer_digits + d)];
+  layout.limit = first_overflowing(d, integer_digits);
   layout.biased_limit = integer_bias + static_cast<double>(layout.limit);
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(7 - d, 0);
@@ -99,8 +101,8 @@ bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout) {
   layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
   layout.hole = point_hole(d);
   layout.text_offset = text_offset(point, 0);
-  // The point, or the 0 before it where no digit follows it.
-  layout.first_marker = std::uint64_t{1} << (8 * (d == 0 ? point - 1 : point));
+  // The point, or the 0 before it where F0.d writes one.
+  layout.first_marker = std::uint64_t{1} << (8 * (minimal_writes_zero(d) ? point - 1 : point));
   layout.sign = sign_characters(edit.plus_sign, '\0');
   layout.least_digits = static_cast<std::int32_t>(std::max<std::int64_t>(d, 1));
   return true;

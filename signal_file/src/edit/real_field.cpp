@@ -84,7 +84,8 @@ FieldLength field_length(std::int32_t width, const RealField& field) {
   // 64-bit lengths: d and e come from an operator's format and may be near 2^31.
   std::int64_t length = (field.sign != '\0') + field.integer_length + 1 + field.fraction_length + field.trailing_blanks;
   length += exponent_length(field.exponent);
-  const bool room = width == 0 ? field.fraction_length == 0 || length < field.optional_zero_within : length < width;
+  const bool room = width == 0 ? minimal_writes_zero(field.fraction_length) || length < field.optional_zero_within
+                               : optional_zero_fits(length, width);
   const bool leading_zero = field.integer_length == 0 && room;
   return {length + leading_zero, leading_zero};
 }

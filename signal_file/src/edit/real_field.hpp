@@ -13,6 +13,7 @@
 #include "data_edit.hpp"
 #include "decimal_digits.hpp"
 #include "edited_field.hpp"
+#include "fixed_shape.hpp"
 #include "real_sign.hpp"
 
 namespace signal_file::detail {
@@ -121,16 +122,15 @@ inline char* put_exponent_before(char* end, const Exponent& exponent) {
 
 // The digits that fit before the point of the short field in width characters.
 inline std::int64_t short_field_room(std::int32_t width, const ShortRealField& field) {
-  return std::int64_t{width} - (field.sign != '\0') - 1 - exponent_length(field.exponent) - field.trailing_blanks -
-         field.fraction_length;
+  return integer_room(width, field.sign != '\0', field.fraction_length,
+                      exponent_length(field.exponent) + field.trailing_blanks);
 }
 
 // Whether the short field has more digits before the point than fit, one at least fitting: its
 // width is then asterisks.
 inline bool short_field_too_long(std::int32_t width, const ShortRealField& field) {
   const std::int64_t room = short_field_room(width, field);
-  const std::int64_t digit_room = field.fraction_length + room;
-  return room >= 1 && digit_room < 20 && field.digits >= powers_of_ten_64[static_cast<std::size_t>(digit_room)];
+  return room >= 1 && integer_overflows(field.digits, field.fraction_length, room);
 }
 
 // The usual case made fast: writes the field in width (> 0) characters as it stands and
@@ -139,11 +139,10 @@ inline bool short_field_too_long(std::int32_t width, const ShortRealField& field
 // it out of line, and the call costs a third of the field.
 SIGNAL_FILE_ALWAYS_INLINE inline bool write_short_real_field(std::span<char> out, std::int32_t width,
                                                              const ShortRealField& field) {
-  // Digits that fit before the point; n fits when it is below 10^(fraction + room).
+  // Digits that fit before the point, at least the integer_length that are always written.
   const std::int64_t room = short_field_room(width, field);
   if (room < field.integer_length || static_cast<std::size_t>(width) > out.size()) return false;
-  const std::int64_t digit_room = field.fraction_length + room;
-  if (digit_room < 20 && field.digits >= powers_of_ten_64[static_cast<std::size_t>(digit_room)]) return false;
+  if (integer_overflows(field.digits, field.fraction_length, room)) return false;
   put_fill(out.data(), ' ', width);
   char* p = put_exponent_before(out.data() + width - field.trailing_blanks, field.exponent);
   std::uint64_t rest = field.digits;

@@ -15,6 +15,7 @@
 #include "data_edit.hpp"
 #include "decimal_digits.hpp"
 #include "edited_field.hpp"
+#include "fixed_shape.hpp"
 #include "g_choice.hpp"
 #include "real_editor_choice.hpp"
 #include "real_field.hpp"
@@ -88,12 +89,11 @@ inline EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std
                                        char point) {
   const std::int64_t integer_length =
       n == 0 ? 0 : std::max<std::int64_t>(decimal_length(n) - std::int64_t{fraction_length}, 0);
-  const bool zero_before_point = integer_length == 0 && fraction_length == 0;
-  const std::int64_t length = (sign != '\0') + integer_length + zero_before_point + 1 + fraction_length;
+  const std::int64_t length = minimal_fixed_length(sign != '\0', integer_length, fraction_length);
   if (length > static_cast<std::int64_t>(out.size())) return {};
   char* p = put_last_digits(out.data() + length, n, fraction_length);
   *--p = point;
-  if (integer_length > 0 || zero_before_point) put_all_digits(p, n);
+  if (integer_length > 0 || minimal_writes_zero(fraction_length)) put_all_digits(p, n);
   if (sign != '\0') out[0] = sign;
   return {static_cast<std::size_t>(length)};
 }
