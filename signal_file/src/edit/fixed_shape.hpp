@@ -48,8 +48,8 @@ constexpr bool minimal_writes_zero(std::int64_t fraction_length) { return fracti
 
 // The length of an F0.d field: the sign, the digits before the point (or the 0 that F0.0 writes),
 // the point and d digits.
-constexpr std::int64_t minimal_fixed_length(std::int64_t sign_length, std::int64_t integer_length,
-                                            std::int64_t fraction_length) {
+constexpr std::int64_t minimal_fixed_field_length(std::int64_t sign_length, std::int64_t integer_length,
+                                                  std::int64_t fraction_length) {
   const bool zero = integer_length == 0 && minimal_writes_zero(fraction_length);
   return sign_length + integer_length + zero + 1 + fraction_length;
 }

@@ -89,7 +89,7 @@ inline EditedField write_minimal_fixed(std::span<char> out, std::uint64_t n, std
                                        char point) {
   const std::int64_t integer_length =
       n == 0 ? 0 : std::max<std::int64_t>(decimal_length(n) - std::int64_t{fraction_length}, 0);
-  const std::int64_t length = minimal_fixed_length(sign != '\0', integer_length, fraction_length);
+  const std::int64_t length = minimal_fixed_field_length(sign != '\0', integer_length, fraction_length);
   if (length > static_cast<std::int64_t>(out.size())) return {};
   char* p = put_last_digits(out.data() + length, n, fraction_length);
   *--p = point;
