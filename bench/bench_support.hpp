@@ -1,16 +1,24 @@
 #pragma once
-// What the benchmarks share: their samples, and the best time per value of every benchmark for
-// their summaries.
+// What the benchmarks share: their samples, the engine's records and std::to_chars's of them in
+// memory, and the best time per value of every benchmark for their summaries.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "output_channel.hpp"
+#include "transfer.hpp"
 
 namespace bench_support {
 
@@ -32,6 +40,40 @@ std::vector<Real> varied_reals(std::size_t count, int tie_denominator) {
     }
   }
   return reals;
+}
+
+// The items under the format as formatted_write makes a transfer, checked whole and then written,
+// into memory; a fault ends the benchmark.
+inline std::string_view engine_records(std::string_view format, const signal_file::detail::TransferItems& items,
+                                       std::span<char> memory) {
+  namespace detail = signal_file::detail;
+  static detail::OutputChannel channel(-1);
+  static detail::Transfer transfer;
+  channel.connect(memory);
+  const detail::Destination destination{&channel, {}, false};
+  if (transfer.parse(format) || transfer.check(items, destination)) std::abort();
+  transfer.write(items, destination);
+  channel.flush();
+  return channel.memory_written();
+}
+
+// The values by std::to_chars in the notation and precision, each right-aligned in a field of the
+// width, per_record to a line, into memory.
+template <typename Real>
+std::string_view to_chars_records(std::span<char> memory, std::span<const Real> values, std::chars_format notation,
+                                  int precision, int width, std::size_t per_record) {
+  char* p = memory.data();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char field[64];
+    const std::to_chars_result result = std::to_chars(field, field + sizeof field, values[i], notation, precision);
+    const auto length = static_cast<int>(result.ptr - field);
+    const int blanks = std::max(width - length, 0);
+    std::memset(p, ' ', static_cast<std::size_t>(blanks));
+    std::memcpy(p + blanks, field, static_cast<std::size_t>(length));
+    p += blanks + length;
+    if ((i + 1) % per_record == 0 || i + 1 == values.size()) *p++ = '\n';
+  }
+  return {memory.data(), static_cast<std::size_t>(p - memory.data())};
 }
 
 // The console report, and the best time per value of every benchmark, by its function name.

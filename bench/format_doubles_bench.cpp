@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -22,7 +21,6 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "output_channel.hpp"
 #include "transfer.hpp"
 
 namespace {
@@ -52,36 +50,15 @@ std::vector<char> memory(sample_count * 24);
 
 std::string_view engine_records(const Case& c) {
   namespace detail = signal_file::detail;
-  static detail::OutputChannel channel(-1);
-  static detail::Transfer transfer;
-  channel.connect(memory);
   const detail::TransferItems items =
       c.doubles ? detail::TransferItems(std::span<const double>(doubles)) : detail::TransferItems(floats);
-  const detail::Destination destination{&channel, {}, false};
-  if (transfer.parse(c.format) || transfer.check(items, destination)) std::abort();
-  transfer.write(items, destination);
-  channel.flush();
-  return channel.memory_written();
-}
-
-template <typename Real>
-std::string_view to_chars_records(const Case& c, const std::vector<Real>& values) {
-  char* p = memory.data();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    char field[64];
-    const std::to_chars_result result = std::to_chars(field, field + sizeof field, values[i], c.notation, c.precision);
-    const auto length = static_cast<int>(result.ptr - field);
-    const int blanks = std::max(c.width - length, 0);
-    std::memset(p, ' ', static_cast<std::size_t>(blanks));
-    std::memcpy(p + blanks, field, static_cast<std::size_t>(length));
-    p += blanks + length;
-    if ((i + 1) % c.per_record == 0 || i + 1 == values.size()) *p++ = '\n';
-  }
-  return {memory.data(), static_cast<std::size_t>(p - memory.data())};
+  return bench_support::engine_records(c.format, items, memory);
 }
 
 std::string_view to_chars_of(const Case& c) {
-  return c.doubles ? to_chars_records(c, doubles) : to_chars_records(c, floats);
+  return c.doubles
+             ? bench_support::to_chars_records<double>(memory, doubles, c.notation, c.precision, c.width, c.per_record)
+             : bench_support::to_chars_records<float>(memory, floats, c.notation, c.precision, c.width, c.per_record);
 }
 
 // Under F12.6 the engine and the loop write the same bytes, for doubles and floats.

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <random>
 #include <span>
@@ -22,7 +21,6 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "output_channel.hpp"
 #include "transfer.hpp"
 
 #ifdef SIGNAL_BENCH_GFORTRAN
@@ -81,31 +79,11 @@ std::vector<char> memory(sample_count*(widest_field_room() + 1));
 
 // A transfer as formatted_write makes it, checked whole and then written, into a memory channel.
 std::string_view engine_records(const Case& c) {
-  namespace detail = signal_file::detail;
-  static detail::OutputChannel channel(-1);
-  static detail::Transfer transfer;
-  channel.connect(memory);
-  const detail::TransferItems items(samples);
-  const detail::Destination destination{&channel, {}, false};
-  if (transfer.parse(c.format) || transfer.check(items, destination)) std::abort();
-  transfer.write(items, destination);
-  channel.flush();
-  return channel.memory_written();
+  return bench_support::engine_records(c.format, signal_file::detail::TransferItems(samples), memory);
 }
 
 std::string_view to_chars_records(const Case& c) {
-  char* p = memory.data();
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    char field[64];
-    const std::to_chars_result result = std::to_chars(field, field + sizeof field, samples[i], c.notation, c.precision);
-    const auto length = static_cast<int>(result.ptr - field);
-    const int blanks = std::max(c.width - length, 0);
-    std::memset(p, ' ', static_cast<std::size_t>(blanks));
-    std::memcpy(p + blanks, field, static_cast<std::size_t>(length));
-    p += blanks + length;
-    if ((i + 1) % c.per_record == 0 || i + 1 == samples.size()) *p++ = '\n';
-  }
-  return {memory.data(), static_cast<std::size_t>(p - memory.data())};
+  return bench_support::to_chars_records<float>(memory, samples, c.notation, c.precision, c.width, c.per_record);
 }
 
 std::string_view snprintf_records(const Case& c) {

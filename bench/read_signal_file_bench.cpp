@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "output_channel.hpp"
 #include "signal_file/read_signal_file.hpp"
 #include "transfer.hpp"
 
@@ -51,20 +50,13 @@ std::vector<float> varied_samples() {
 
 // The signal file of the samples under the format, made by the library's transfer.
 std::string signal_text(std::string_view format, const std::vector<float>& samples) {
-  namespace detail = signal_file::detail;
   static std::vector<char> memory(sample_count * 16);
-  static detail::OutputChannel channel(-1);
-  static detail::Transfer transfer;
-  channel.connect(memory);
-  const detail::TransferItems items(samples);
-  const detail::Destination destination{&channel, {}, false};
-  if (transfer.parse(format) || transfer.check(items, destination)) std::abort();
-  transfer.write(items, destination);
-  channel.flush();
+  const std::string_view records =
+      bench_support::engine_records(format, signal_file::detail::TransferItems(samples), memory);
   std::string header = std::to_string(sample_count);
   header = std::string(10 - header.size(), ' ') + header + std::string(format);
   header.resize(30, ' ');
-  return "     Test signal\n% benchmark\n" + header + "     0.001\n" + std::string(channel.memory_written());
+  return "     Test signal\n% benchmark\n" + header + "     0.001\n" + std::string(records);
 }
 
 struct File {

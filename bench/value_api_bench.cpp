@@ -24,7 +24,6 @@
 #include "bench_support.hpp"
 #include "format_parse.hpp"
 #include "formatted_read.hpp"
-#include "output_channel.hpp"
 #include "record_reader.hpp"
 #include "signal_file/fortran_format.hpp"
 #include "signal_file/read_signal_file.hpp"
@@ -44,15 +43,7 @@ std::vector<float> read_back(sample_count);
 
 // As formatted_write makes a transfer, checked whole and then written, into a memory channel.
 void engine_format(std::string_view format) {
-  static detail::OutputChannel channel(-1);
-  static detail::Transfer transfer;
-  channel.connect(memory);
-  const detail::TransferItems items(samples);
-  const detail::Destination destination{&channel, {}, false};
-  if (transfer.parse(format) || transfer.check(items, destination)) std::abort();
-  transfer.write(items, destination);
-  channel.flush();
-  benchmark::DoNotOptimize(channel.memory_written().data());
+  benchmark::DoNotOptimize(bench_support::engine_records(format, detail::TransferItems(samples), memory).data());
 }
 
 void api_format(std::string_view format) {
