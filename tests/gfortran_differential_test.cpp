@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_writes.hpp"
 #include "format_parse.hpp"
 #include "formatted_read.hpp"
 #include "scratch_directory.hpp"
@@ -180,25 +181,13 @@ std::vector<std::string> runtime_writes(const std::vector<Case>& cases, const st
 
 // What the engine writes for each case, through formatted_write into a file.
 std::vector<std::string> engine_writes(const std::vector<Case>& cases, const std::filesystem::path& dir) {
-  constexpr std::string_view separator = "<end of case>";
-  const std::string path = (dir / "engine.dat").string();
-  open_output_file(path);
-  for (const Case& c : cases) {
+  return test_files::writes_of_cases((dir / "engine.dat").string(), cases.size(), [&cases](std::size_t i) {
+    const Case& c = cases[i];
     // From the bits, so that a signalling NaN stays one.
     const Item item = c.kind == 4 ? Item(std::bit_cast<float>(static_cast<std::uint32_t>(c.bits)))
                                   : Item(std::bit_cast<double>(c.bits));
     formatted_write(Channel::signal_file, c.format, {item});
-    formatted_write(Channel::signal_file, "(a)", {separator});
-  }
-  close_output_file();
-  const std::string bytes = test_files::file_contents(path);
-  std::vector<std::string> written;
-  for (std::size_t from = 0; written.size() < cases.size();) {
-    const std::size_t end = bytes.find(std::string(separator) + "\n", from);
-    written.push_back(bytes.substr(from, end - from));
-    from = end == std::string::npos ? bytes.size() : end + separator.size() + 1;
-  }
-  return written;
+  });
 }
 
 // The runtime's faults that the engine does not copy (see real_modes_test.cpp): EN fields that

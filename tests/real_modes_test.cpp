@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_writes.hpp"
 #include "format_parse.hpp"
 #include "format_vectors.hpp"
 #include "runtime_errata.hpp"
@@ -78,24 +79,11 @@ std::string visible(std::string bytes) {
 
 // Every case written into one file, each followed by a record of its own, then cut apart again.
 std::vector<std::string> written_by(const std::vector<RecordedWrite>& cases) {
-  constexpr std::string_view separator = "<end of case>";
   const test_files::ScratchDirectory scratch("real_modes");
-  const std::string path = (scratch.path() / "cases.dat").string();
-  open_output_file(path);
-  for (const RecordedWrite& recorded : cases) {
-    const std::vector<Item> items = testing::items_of(recorded.items);
-    formatted_write(Channel::signal_file, recorded.format, std::span<const Item>(items));
-    formatted_write(Channel::signal_file, "(a)", {separator});
-  }
-  close_output_file();
-  const std::string bytes = test_files::file_contents(path);
-  std::vector<std::string> written;
-  for (std::size_t from = 0; written.size() < cases.size();) {
-    const std::size_t end = bytes.find(std::string(separator) + "\n", from);
-    written.push_back(bytes.substr(from, end - from));
-    from = end == std::string::npos ? bytes.size() : end + separator.size() + 1;
-  }
-  return written;
+  return test_files::writes_of_cases((scratch.path() / "cases.dat").string(), cases.size(), [&cases](std::size_t i) {
+    const std::vector<Item> items = testing::items_of(cases[i].items);
+    formatted_write(Channel::signal_file, cases[i].format, std::span<const Item>(items));
+  });
 }
 
 // The cases of the table whose format holds `part`, written as recorded; gives their number.
