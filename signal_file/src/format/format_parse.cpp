@@ -36,7 +36,6 @@ FormatNode node_of(NodeKind kind, std::int32_t column, std::int32_t count = 1) {
 }
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
-constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Recursive descent over the format text. Blanks are insignificant outside literal texts, and
 // commas between items may be left out, as GNU Fortran allows.

@@ -12,8 +12,6 @@
 namespace signal_file::detail {
 namespace {
 
-constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Digits kept for the conversion. A double is settled by its first 767 significant digits (a
 // float by 112) and whether any digit after them is not zero; a 1 in place of all later digits
 // keeps that.
