@@ -79,26 +79,36 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool scientific_integer_fast(float value, std::
 bool fixed_integer_fast(double value, std::int32_t fraction_digits, std::uint64_t& n);
 bool scientific_integer_fast(double value, std::int32_t significant, std::uint64_t& n, std::int32_t& exponent);
 
+// Which digits a count of them counts: those after the point, or the significant ones.
+enum class DigitPlaces : std::uint8_t { after_point, significant };
+
+// |value| rounded to `count` digits of the kind: the fast conversion where it applies, which takes
+// floats rounded to nearest with ties to even, and the general one where it does not.
+template <DigitPlaces places, typename Real>
+void rounded_digits(Real value, std::int32_t count, DecimalDigits& rounded, Rounding rounding) {
+  constexpr bool after_point = places == DigitPlaces::after_point;
+  if constexpr (std::is_same_v<Real, float>) {
+    if (rounding == Rounding::nearest_ties_even &&
+        (after_point ? fixed_digits_fast(value, count, rounded) : scientific_digits_fast(value, count, rounded)))
+      return;
+  }
+  (after_point ? fixed_digits_general : scientific_digits_general)(value, count, rounded, rounding);
+}
+
 // |value| rounded to a multiple of 10^-fraction_digits (fraction_digits may be negative). Only
 // the general conversion rounds otherwise than to nearest with ties to even, and only it takes
 // doubles.
 template <typename Real>
 void fixed_digits(Real value, std::int32_t fraction_digits, DecimalDigits& rounded,
                   Rounding rounding = Rounding::nearest_ties_even) {
-  if constexpr (std::is_same_v<Real, float>) {
-    if (rounding == Rounding::nearest_ties_even && fixed_digits_fast(value, fraction_digits, rounded)) return;
-  }
-  fixed_digits_general(value, fraction_digits, rounded, rounding);
+  rounded_digits<DigitPlaces::after_point>(value, fraction_digits, rounded, rounding);
 }
 
 // |value| rounded to `significant` (>= 1) significant digits; zero gives count = 0.
 template <typename Real>
 void scientific_digits(Real value, std::int32_t significant, DecimalDigits& rounded,
                        Rounding rounding = Rounding::nearest_ties_even) {
-  if constexpr (std::is_same_v<Real, float>) {
-    if (rounding == Rounding::nearest_ties_even && scientific_digits_fast(value, significant, rounded)) return;
-  }
-  scientific_digits_general(value, significant, rounded, rounding);
+  rounded_digits<DigitPlaces::significant>(value, significant, rounded, rounding);
 }
 
 }  // namespace signal_file::detail
