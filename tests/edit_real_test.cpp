@@ -21,6 +21,7 @@
 #include "float_samples.hpp"
 #include "format_vectors.hpp"
 #include "runtime_errata.hpp"
+#include "runtime_g_choice.hpp"
 
 namespace signal_file::detail {
 namespace {
@@ -245,53 +246,12 @@ TEST(EditRealRecorded, EveryDescriptorWritesWhatGfortranWrites) {
   }
 }
 
-// GNU Fortran's G choice as its runtime makes it: float bounds, searched by bisection. Gives
-// the F form's digits after the point, or -1 for the E form.
-std::int64_t runtime_g_places(std::int32_t d, float value) {
-  const auto power = [](std::int64_t n) {
-    float p = 1.0f;
-    for (std::int64_t i = 0; i < n; ++i) p *= 10.0f;
-    return p;
-  };
-  const float m = std::fabs(value);
-  if (d == 0) return -1;
-  if (m == 0.0f) return d - 1;
-  const float exp_d = power(d);
-  const float r_sc = 1.0f - 0.5f / exp_d;
-  const auto low = static_cast<float>(0.1 * static_cast<double>(r_sc));
-  if (m < low || 0.5f >= exp_d - m) return -1;
-  std::int64_t low_i = 0;
-  std::int64_t high = d + 1;
-  std::int64_t lower = 0;
-  std::int64_t upper = d + 1;
-  std::int64_t mid = 0;
-  while (low_i <= high) {
-    mid = (low_i + high) / 2;
-    const float bound = (mid == 0 ? static_cast<float>(1.0 / 10.0) : power(mid - 1)) * r_sc;
-    if (m < bound) {
-      upper = mid;
-      if (upper == lower + 1) break;
-      high = mid - 1;
-    } else if (m > bound) {
-      lower = mid;
-      if (upper == lower + 1) {
-        ++mid;
-        break;
-      }
-      low_i = mid + 1;
-    } else {
-      ++mid;
-      break;
-    }
-  }
-  return d + 1 - mid;
-}
-
 // Every bound with the values a few units in the last place around it, and values between.
 TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
   std::mt19937 random(5);
   for (std::int32_t d = 1; d <= 12; ++d) {
     DataEdit edit{.descriptor = DataDescriptor::g, .width = 30, .digits = d};
+    const RuntimeGChoice runtime(d);
     std::vector<float> values;
     float power = 0.1f;
     for (std::int32_t i = 0; i <= d + 1; ++i, power *= 10.0f) {
@@ -310,7 +270,7 @@ TEST(EditRealGChoice, MatchesTheRuntimesBisectionAtEveryBound) {
     for (int i = 0; i < 20000; ++i)
       values.push_back(from_bits(0x3c000000u + static_cast<std::uint32_t>(random() % 0x0e000000u)));  // 0.0078 to 2e12
     for (const float value : values) {
-      ASSERT_EQ(g_f_form_places(edit, value), runtime_g_places(d, value))
+      ASSERT_EQ(g_f_form_places(edit, value), runtime.places(std::fabs(value)))
           << "G?." << d << " of " << value << " bits " << std::hex << std::bit_cast<std::uint32_t>(value);
     }
   }
@@ -367,7 +327,7 @@ TEST(EditRealAgainstToChars, FixedExponentAndGeneralFieldsOverAllExponents) {
       ASSERT_EQ(field_of(e, value), to_chars_e(value, 20, d))
           << "E20." << d << " of bits " << std::hex << std::bit_cast<std::uint32_t>(value);
       const DataEdit g{.descriptor = DataDescriptor::g, .width = 24, .digits = d};
-      const std::int64_t places = runtime_g_places(d, value);
+      const std::int64_t places = RuntimeGChoice(d).places(std::fabs(value));
       const std::string expected = places < 0
                                        ? to_chars_e(value, 24, d)
                                        : to_chars_f(value, 20, static_cast<std::int32_t>(places), 4).insert(0, "    ");
