@@ -147,19 +147,6 @@ FieldKind kind_of(const Input& input) {
   return input.kind == Input::Kind::bad ? FieldKind::bad : FieldKind::number;
 }
 
-RealInput read_real_of_kind(std::string_view field, const RealInputEdit& edit, float /*kind*/) {
-  return read_real_field(field, edit);
-}
-RealInputOf<double> read_real_of_kind(std::string_view field, const RealInputEdit& edit, double /*kind*/) {
-  return read_real64_field(field, edit);
-}
-RealInput read_bits_of_kind(std::string_view field, const BitsInputEdit& edit, float /*kind*/) {
-  return read_bits_field(field, edit);
-}
-RealInputOf<double> read_bits_of_kind(std::string_view field, const BitsInputEdit& edit, double /*kind*/) {
-  return read_bits64_field(field, edit);
-}
-
 // The fields of one data edit read as reals of either kind: floats read to nearest in the
 // writer's shape by masks and any other plain decimal number at once, any other field by the
 // full rules in the edit's rounding and decimal modes; B, O and Z as a real's bits. The edit is
@@ -200,7 +187,7 @@ class RealFields {
       }
     }
     const RealInputOf<Real> input =
-        bits_ ? read_bits_of_kind(field, bits_edit_, Real{}) : read_real_of_kind(field, edit_, Real{});
+        bits_ ? read_bits_field<Real>(field, bits_edit_) : read_real_field<Real>(field, edit_);
     value = input.value;
     return kind_of(input);
   }

@@ -18,8 +18,10 @@ constexpr int digit_value(char c) {
   return -1;
 }
 
+}  // namespace
+
 template <typename Real>
-RealInputOf<Real> read_field(std::string_view present, const BitsInputEdit& edit) {
+RealInputOf<Real> read_bits_field(std::string_view present, const BitsInputEdit& edit) {
   using Input = RealInputOf<Real>;
   using Bits = std::conditional_t<std::is_same_v<Real, float>, std::uint32_t, std::uint64_t>;
   present = present.substr(0, static_cast<std::size_t>(edit.width));
@@ -56,13 +58,7 @@ RealInputOf<Real> read_field(std::string_view present, const BitsInputEdit& edit
   return {Input::Kind::number, std::bit_cast<Real>(static_cast<Bits>(negative ? Bits{0} - magnitude : magnitude))};
 }
 
-}  // namespace
-
-RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit) {
-  return read_field<float>(present, edit);
-}
-RealInputOf<double> read_bits64_field(std::string_view present, const BitsInputEdit& edit) {
-  return read_field<double>(present, edit);
-}
+template RealInputOf<float> read_bits_field(std::string_view present, const BitsInputEdit& edit);
+template RealInputOf<double> read_bits_field(std::string_view present, const BitsInputEdit& edit);
 
 }  // namespace signal_file::detail

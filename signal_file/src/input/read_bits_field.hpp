@@ -19,12 +19,14 @@ struct BitsInputEdit {
 
 // Reads the field whose characters present in the record are `present` (at most edit.width;
 // the rest are blanks): blanks, an optional sign, then binary, octal or hexadecimal digits
-// (either case) of an unsigned number of at most 32 bits (64 for a double), which are the bits
+// (either case) of an unsigned number of at most 32 bits (64 for Real double), which are the bits
 // of the value; a minus sign takes the number's two's complement, as GNU Fortran does; a sign
 // followed by blanks alone is 0.
 //   "  3FC00000" -> 1.5    "" -> 0    "  -  " -> 0    "  -" -> bad    "1FFFFFFFF" -> bad (33 bits)
 //   "****" -> asterisks
-RealInput read_bits_field(std::string_view present, const BitsInputEdit& edit);
-RealInputOf<double> read_bits64_field(std::string_view present, const BitsInputEdit& edit);
+template <typename Real = float>
+RealInputOf<Real> read_bits_field(std::string_view present, const BitsInputEdit& edit);
+extern template RealInputOf<float> read_bits_field(std::string_view present, const BitsInputEdit& edit);
+extern template RealInputOf<double> read_bits_field(std::string_view present, const BitsInputEdit& edit);
 
 }  // namespace signal_file::detail

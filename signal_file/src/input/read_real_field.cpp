@@ -157,8 +157,10 @@ Real rounded_real(std::string_view digits, std::int64_t exponent, bool negative,
   return negative ? -magnitude : magnitude;
 }
 
+}  // namespace
+
 template <typename Real>
-RealInputOf<Real> read_field(std::string_view present, const RealInputEdit& edit) {
+RealInputOf<Real> read_real_field(std::string_view present, const RealInputEdit& edit) {
   using Input = RealInputOf<Real>;
   present = present.substr(0, static_cast<std::size_t>(edit.width));
   if (only_blanks(present)) return {};
@@ -243,13 +245,7 @@ RealInputOf<Real> read_field(std::string_view present, const RealInputEdit& edit
   return {Input::Kind::number, rounded_real<Real>({digits.data(), digit_count}, shift, negative, edit.rounding)};
 }
 
-}  // namespace
-
-RealInput read_real_field(std::string_view present, const RealInputEdit& edit) {
-  return read_field<float>(present, edit);
-}
-RealInputOf<double> read_real64_field(std::string_view present, const RealInputEdit& edit) {
-  return read_field<double>(present, edit);
-}
+template RealInputOf<float> read_real_field(std::string_view present, const RealInputEdit& edit);
+template RealInputOf<double> read_real_field(std::string_view present, const RealInputEdit& edit);
 
 }  // namespace signal_file::detail

@@ -40,13 +40,14 @@ struct RealInputOf {
 using RealInput = RealInputOf<float>;
 
 // Reads the field whose characters present in the record are `present` (at most edit.width;
-// the rest are blanks). The value is the 32-bit float nearest to the decimal number, ties to
+// the rest are blanks). The value is the float (or, as Real, the double) nearest to the decimal number, ties to
 // even (or rounded as RZ, RU and RD say); beyond the float range it is an infinity or a zero of
 // the number's sign (or the largest or least magnitude where the rounding goes so).
 //   "    1.500" -> 1.5    "     1500" (d = 3) -> 1.5    "  1.5-2" -> 0.015    "" -> 0
 //   "1.5E+" -> 1.5 (an exponent sign without digits is 0)    "  -Inf" -> -inf    "NaN" -> NaN
-RealInput read_real_field(std::string_view present, const RealInputEdit& edit);
-// The same for a 64-bit double.
-RealInputOf<double> read_real64_field(std::string_view present, const RealInputEdit& edit);
+template <typename Real = float>
+RealInputOf<Real> read_real_field(std::string_view present, const RealInputEdit& edit);
+extern template RealInputOf<float> read_real_field(std::string_view present, const RealInputEdit& edit);
+extern template RealInputOf<double> read_real_field(std::string_view present, const RealInputEdit& edit);
 
 }  // namespace signal_file::detail
