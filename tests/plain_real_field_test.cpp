@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -286,6 +287,43 @@ TEST(RightAlignedRealField, TakesTheWritersShapeAndLeavesFieldsThatAlmostHaveIt)
     EXPECT_EQ(read_right_aligned_real_field(between_digits.data() + 16, layout).has_value(), shaped.taken);
     expect_right_aligned_agreement(shaped.field, 0, edit, agreement);
     expect_right_aligned_agreement(between_digits, 16, edit, agreement);
+  }
+}
+
+// Each character of an exponent replaced by every byte: the path takes a letter E or D, a sign
+// and two digits, G's four blanks too, and leaves the rest, with the general path's value.
+TEST(RightAlignedRealField, TakesAnExponentOfALetterASignAndTwoDigitsOnly) {
+  using enum DataDescriptor;
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const DataEdit& edit :
+       {DataEdit{.descriptor = e, .width = 15, .digits = 6}, DataEdit{.descriptor = g, .width = 13, .digits = 5}}) {
+    const std::string written = edit.descriptor == e ? "  -0.123457E-03" : "  0.12346E+05";
+    const RightAlignedLayout layout = right_aligned_layout(edit);
+    Agreement agreement;
+    for (std::size_t place = written.size() - 4; place < written.size(); ++place) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string field = written;
+        field[place] = static_cast<char>(byte);
+        const std::string_view exponent = std::string_view(field).substr(field.size() - 4);
+        const bool blanks = edit.descriptor == g && exponent == "    ";
+        const bool written_exponent = (exponent[0] == 'E' || exponent[0] == 'D') &&
+                                      (exponent[1] == '+' || exponent[1] == '-') && is_digit(exponent[2]) &&
+                                      is_digit(exponent[3]);
+        const std::vector<char> alone(field.begin(), field.end());
+        const bool taken = read_right_aligned_real_field(alone.data(), layout).has_value();
+        // Beyond 10^16 a value may need more than one conversion, and is left to the paths behind.
+        if (!written_exponent || std::abs(std::stoi(std::string(exponent.substr(1)))) <= 16) {
+          EXPECT_EQ(taken, written_exponent || blanks) << '"' << field << '"';
+        }
+        expect_right_aligned_agreement(field, 0, edit, agreement);
+      }
+    }
+    // Blanks in all four places at once, which only G writes.
+    std::string field = written;
+    field.replace(field.size() - 4, 4, "    ");
+    EXPECT_EQ(read_right_aligned_real_field(field.data(), layout).has_value(), edit.descriptor == g);
+    expect_right_aligned_agreement(field, 0, edit, agreement);
+    EXPECT_GT(agreement.fast, 0u);
   }
 }
 

@@ -133,24 +133,39 @@ constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
   return (digits * 10000 + (digits >> 32)) & 0xffffffffu;
 }
 
+// The value of an exponent's two digits, read as a 16-bit word with the first in its low byte:
+// "03" -> 3; not_two_digits where they are not two digits. A look-up in place of masks and
+// multiplications, and only the few lines of the writer's exponents are ever touched.
+inline constexpr std::uint8_t not_two_digits = 0x80;
+inline constexpr std::array<std::uint8_t, 65536> exponent_digit_values = [] {
+  std::array<std::uint8_t, 65536> values{};
+  values.fill(not_two_digits);
+  for (std::uint32_t tens = 0; tens < 10; ++tens) {
+    for (std::uint32_t units = 0; units < 10; ++units) {
+      values[('0' + tens) | (('0' + units) << 8)] = static_cast<std::uint8_t>(tens * 10 + units);
+    }
+  }
+  return values;
+}();
+
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
 // -k (the scale factor divides a number without an exponent) where they may be blanks; a
-// nonzero misfit where they are neither. Against "D+00", a written exponent differs in the
-// letter's lowest bit (E), in the sign's bits 1 and 2 together (-), and in the digits' low four
-// bits, below 10. Blanks are taken only under G, which writes them; under the others such a
-// field is left to the paths behind.
+// nonzero misfit where they are neither. Against "D+", a written letter and sign differ in the
+// letter's lowest bit (E) and in the sign's bits 1 and 2 together (-); the digits are looked up.
+// Blanks are taken only under G, which writes them; under the others such a field is left to
+// the paths behind.
 template <bool blanks_after>
 SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, const RightAlignedLayout& layout,
                                                                std::int32_t& exponent) {
   std::uint32_t text;
   std::memcpy(&text, at, 4);
-  const std::uint32_t written = text ^ 0x30302b44u;
+  const std::uint32_t written = text ^ 0x2b44u;
   const std::uint32_t unwritten = ((written >> 9) ^ (written >> 10)) & 1;  // a sign's bits 1 and 2 differ
-  const std::uint32_t misfit =
-      (written & 0xf0f0f9feu) | unwritten | (((written & 0x0f0f0000u) + 0x06060000u) & 0x10100000u);
-  const auto value = static_cast<std::int32_t>(((written >> 16) & 0x0f) * 10 + (written >> 24));
+  const std::uint32_t digits = exponent_digit_values[text >> 16];
+  const std::uint32_t misfit = (written & 0xf9feu) | unwritten | (digits & not_two_digits);
   // Chosen by masks, as G's two forms alternate at random in a run.
   const std::int32_t negative = -static_cast<std::int32_t>((written >> 9) & 1);
+  const auto value = static_cast<std::int32_t>(digits);
   if constexpr (!blanks_after) {
     exponent = (value ^ negative) - negative;
     return misfit;
