@@ -47,6 +47,9 @@ struct RightAlignedLayout {
   // writer's shape, which has at most 7 digits.
   std::uint64_t first_inside = 0;
   std::uint32_t first_shift = 0;  // that moves the field's first 8 characters to the end of the first word
+  // E, D and ES with 6 digits after the point, which the writer gives 7 digits and the sign or a
+  // blank before them, in the same places in every field.
+  bool seven_digits = false;
 };
 
 inline constexpr std::uint64_t blank_bytes = 0x2020202020202020u;
@@ -97,6 +100,7 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
   const std::uint32_t outside = 16 - std::min(layout.number_end, 16u);
   layout.first_inside = ~low_bytes(outside) & low_bytes(7);
   layout.first_shift = outside < 8 ? 8 * outside : 0;
+  layout.seven_digits = exponent_after && !layout.point_found && edit.digits == 6;
   return layout;
 }
 
@@ -183,6 +187,7 @@ struct FieldShape {
   bool nine_characters = false;  // a number of 9 characters (F9.3, G13.5): one byte before its last 8
   bool blanks_after = false;     // the layout's
   bool divided = false;          // a fixed point and no exponent: one division by the layout's divisor
+  bool seven_digits = false;     // the layout's: fields of any other shape are read as the general shape's
 };
 
 // Reads the value of the field of the layout's width at `field` into value, reading no
@@ -241,25 +246,42 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
 
   // 3. The digits run to the word's end, from its second byte on at least: 1 to 7 of them.
   // Before them the non-digits run from the word's start: blanks, the last of them a blank or a
-  // sign.
+  // sign. In the seven-digit shape the sign's place is the word's first byte; a field with fewer
+  // digits is read as the general shape's.
   const std::uint64_t values = number ^ 0x3030303030303030u;
   const std::uint64_t non_digits = non_digit_bytes(values);
-  const std::uint64_t before_digits = (non_digits >> 7) * 0xff;
-  const std::uint64_t before_sign = before_digits >> 8;
-  // The last non-digit, moved down to the word's first byte and told by one look-up. The word
-  // given to the builtin is never 0.
-  const auto sign_shift = static_cast<std::uint32_t>(56 - __builtin_clzll(before_digits | 1)) & 56;
-  const std::uint32_t sign = sign_kinds[static_cast<std::uint8_t>(number >> sign_shift)];
+  const std::uint64_t before_digits = shape.seven_digits ? 0xff : (non_digits >> 7) * 0xff;
+  std::uint32_t sign = 0;
+  if constexpr (shape.seven_digits) {
+    sign = sign_kinds[static_cast<std::uint8_t>(number)];
+    misfit |= (non_digits & ~std::uint64_t{0xff}) | ((first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
+  } else {
+    const std::uint64_t before_sign = before_digits >> 8;
+    // The last non-digit, moved down to the word's first byte and told by one look-up. The word
+    // given to the builtin is never 0.
+    const auto sign_shift = static_cast<std::uint32_t>(56 - __builtin_clzll(before_digits | 1)) & 56;
+    sign = sign_kinds[static_cast<std::uint8_t>(number >> sign_shift)];
+    misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
+              (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
+              (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
+  }
   const bool negative = (sign & minus_sign) != 0;
-  misfit |= (~non_digits & 0x80) | (non_digits & high_bits & ~(high_bits >> 8)) |
-            (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
-            (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
   if constexpr (shape.exponent_after) misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
-  if (misfit != 0) return false;
+  if (misfit != 0) {
+    if constexpr (shape.seven_digits) {
+      constexpr FieldShape any_digits = [] {
+        FieldShape general = shape;
+        general.seven_digits = false;
+        return general;
+      }();
+      return read_field_of_shape<any_digits>(field, layout, value);
+    }
+    return false;
+  }
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
@@ -285,21 +307,27 @@ using ShapeConstant = std::integral_constant<FieldShape, shape>;
 // Calls read(shape) with the layout's shape as a compile-time value.
 template <typename Read>
 SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
-  const auto with_length = [&]<bool exponent_after, bool point_found, bool blanks_after, bool divided>() {
+  const auto with_length = [&]<bool exponent_after, bool point_found, bool blanks_after, bool divided,
+                               bool seven_digits = false>() {
     if (layout.number_end == 9) {
       return read(ShapeConstant<FieldShape{.exponent_after = exponent_after,
                                            .point_found = point_found,
                                            .nine_characters = true,
                                            .blanks_after = blanks_after,
-                                           .divided = divided}>{});
+                                           .divided = divided,
+                                           .seven_digits = seven_digits}>{});
     }
     return read(ShapeConstant<FieldShape{.exponent_after = exponent_after,
                                          .point_found = point_found,
                                          .blanks_after = blanks_after,
-                                         .divided = divided}>{});
+                                         .divided = divided,
+                                         .seven_digits = seven_digits}>{});
   };
   if (layout.exponent_after) {
-    if (!layout.point_found) return with_length.template operator()<true, false, false, false>();
+    if (!layout.point_found) {
+      return layout.seven_digits ? with_length.template operator()<true, false, false, false, true>()
+                                 : with_length.template operator()<true, false, false, false>();
+    }
     return layout.blanks_after ? with_length.template operator()<true, true, true, false>()
                                : with_length.template operator()<true, true, false, false>();
   }
