@@ -176,6 +176,19 @@ class RealFields {
     }
     return 0;
   }
+  // Reads records of count fields from the reader into values while each is the fields and a
+  // line feed, all in the writer's shape, up to max_records; how many records it read.
+  std::size_t read_records_in_shape(RecordReader& records, std::int32_t count, std::size_t max_records,
+                                    Real* values) const {
+    if constexpr (std::is_same_v<Real, float>) {
+      const auto width = static_cast<std::size_t>(edit_.width);
+      const std::size_t length = width * static_cast<std::size_t>(count);
+      return read_right_aligned_records(
+          width, count, max_records, layout_, values, [&] { return records.peek_record(length); },
+          [&] { records.take_record(length); });
+    }
+    return 0;
+  }
 
   FieldKind read(std::string_view field, Real& value) const {
     if constexpr (std::is_same_v<Real, float>) {
@@ -210,6 +223,10 @@ class IntegerFields {
   // Integers have no fast path of their own.
   bool reads_shapes() const { return false; }
   std::int32_t read_in_shape(const char* /*field*/, std::int32_t /*count*/, std::int32_t* /*values*/) const {
+    return 0;
+  }
+  std::size_t read_records_in_shape(RecordReader& /*records*/, std::int32_t /*count*/, std::size_t /*max_records*/,
+                                    std::int32_t* /*values*/) const {
     return 0;
   }
 
@@ -358,14 +375,12 @@ InputFault read_values(const ParsedFormat& format, RecordReader& records, std::s
           const FieldsOf<Value> fields(cycle.edit());
           const std::int32_t width = cycle.edit().width;
           const std::int32_t count = cycle.count();
-          const auto length = static_cast<std::size_t>(width) * static_cast<std::size_t>(count);
-          while (items.size() - next > static_cast<std::size_t>(count)) {
-            const char* const record =
-                fields.reads_shapes() && cursor.at_next_record() ? records.peek_record(length) : nullptr;
-            if (record != nullptr && fields.read_in_shape(record, count, items.data() + next) == count) {
-              records.take_record(length);
-              next += static_cast<std::size_t>(count);
-              continue;
+          const auto record_items = static_cast<std::size_t>(count);
+          while (items.size() - next > record_items) {
+            if (fields.reads_shapes() && cursor.at_next_record()) {
+              const std::size_t max_records = (items.size() - next - 1) / record_items;
+              next += record_items * fields.read_records_in_shape(records, count, max_records, items.data() + next);
+              if (items.size() - next <= record_items) break;
             }
             if (InputFault fault = read_run(cursor, fields, width, count, items, next, gaps)) return fault;
             cursor.next_record();

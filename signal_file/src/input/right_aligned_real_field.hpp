@@ -357,4 +357,28 @@ inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_
   });
 }
 
+// Reads records of count fields of width characters, one after another, into values, up to
+// max_records of them: the next record's characters are peek_record(), or nullptr where there
+// are no more to read in place, and take_record() takes a record read whole. A record with a
+// field not in the layout's shape is not taken and is left to the caller, as are the values
+// read of it. How many records it read. The shape is chosen once for all the records.
+template <typename PeekRecord, typename TakeRecord>
+std::size_t read_right_aligned_records(std::size_t width, std::int32_t count, std::size_t max_records,
+                                       const RightAlignedLayout& layout, float* values, PeekRecord peek_record,
+                                       TakeRecord take_record) {
+  return with_shape_of(layout, [&](auto shape) {
+    const RightAlignedLayout fixed = layout;
+    std::size_t records = 0;
+    for (; records < max_records; ++records, values += count) {
+      const char* field = peek_record();
+      if (field == nullptr) return records;
+      for (std::int32_t read = 0; read < count; ++read, field += width) {
+        if (!read_field_of_shape<shape()>(field, fixed, values[read])) return records;
+      }
+      take_record();
+    }
+    return records;
+  });
+}
+
 }  // namespace signal_file::detail
