@@ -39,6 +39,24 @@ inline double ten_power(std::int32_t i) {
   return ten_powers[static_cast<std::size_t>(i - lowest_ten_power)];
 }
 
+// How far from an integer the product of a float with 10^i may lie and still be rounded: an
+// exact one (0 <= i <= 12) any distance, which it cannot exceed, any other only farther than
+// tie_margin from a tie, as its error is below 2^-20. Tabled rather than tested, so that values on
+// both sides of exactness in one run cost no branch that is hard to foresee.
+inline constexpr double tie_margin = 0x1p-12;
+inline constexpr std::array<double, 97> farthest_from_integers = [] {
+  std::array<double, 97> farthest{};
+  for (int i = lowest_ten_power; i <= 56; ++i) {
+    farthest[static_cast<std::size_t>(i - lowest_ten_power)] = i >= 0 && i <= 12 ? 1.0 : 0.5 - tie_margin;
+  }
+  return farthest;
+}();
+
+inline double farthest_from_integer(std::int32_t i) {
+  assert(i >= lowest_ten_power && i <= 56);
+  return farthest_from_integers[static_cast<std::size_t>(i - lowest_ten_power)];
+}
+
 // |value| rounded once to s significant digits in double arithmetic: with the decimal exponent
 // e, |value| 10^(s - e) is exact for 0 <= s - e <= 12, and elsewhere a value whose product lies
 // near a tie is not taken, nor are NaN and Inf. Of a normal float or zero.
@@ -77,16 +95,11 @@ struct SignificantDigits {
 // |value| rounded, with its decimal exponent known.
 SIGNAL_FILE_ALWAYS_INLINE inline SignificantDigits round_significant(const SignificantRounding& rounding,
                                                                      double magnitude, std::int32_t exponent) {
-  // A product not known exact is rounded only where it lies farther than this from a tie; its
-  // error is below 2^-20.
-  constexpr double tie_margin = 0x1p-12;
   const std::int32_t power = rounding.significant - exponent;
   const double scaled = magnitude * ten_power(power);
   const double biased = scaled + integer_bias;
   if (!(biased <= rounding.limit + integer_bias)) return {};  // NaN and Inf
-  if (static_cast<std::uint32_t>(power) > 12 && std::fabs(scaled - (biased - integer_bias)) > 0.5 - tie_margin) {
-    return {};
-  }
+  if (std::fabs(scaled - (biased - integer_bias)) > farthest_from_integer(power)) return {};
   const std::uint64_t n = unbiased_integer(biased);
   const bool rounded_up = n == rounding.limit_integer;
   return {rounded_up ? rounding.first_integer : n, exponent + rounded_up, true};
