@@ -1,5 +1,7 @@
 #include "packed_field.hpp"
 
+#include <optional>
+
 #include "fixed_shape.hpp"
 #include "real_sign.hpp"
 #include "scientific_shape.hpp"
@@ -21,6 +23,36 @@ bool packed_scientific_edit(const DataEdit& edit) {
   const std::int64_t k = edit.scale;
   return packed_width(edit.width) && edit.exponent_digits == exponent_digits_not_given && -d < k && k < d + 2 &&
          k >= -max_scale && k <= max_scale;
+}
+
+// The lengths of a packed E, D or ES field's number; nothing where the edit has none.
+struct ScientificLengths {
+  std::int64_t significant;
+  std::int64_t fraction;
+  std::int64_t number;
+};
+
+std::optional<ScientificLengths> scientific_lengths(const DataEdit& edit) {
+  if (!packed_scientific_edit(edit)) return std::nullopt;
+  const auto [significant, integer_length, fraction_length] = scientific_shape(edit.digits, edit.scale);
+  const std::int64_t number_end = edit.width - exponent_length;
+  const std::int64_t number_length = integer_length + 1 + fraction_length;
+  if (significant < 1 || number_end < 8 || number_end - number_length - 1 < 0) return std::nullopt;
+  return ScientificLengths{significant, fraction_length, number_length};
+}
+
+ScientificParts scientific_parts(const DataEdit& edit, char letter, const ScientificLengths& lengths) {
+  const std::int64_t number_end = edit.width - exponent_length;
+  ScientificParts parts;
+  parts.rounding = significant_rounding(lengths.significant);
+  parts.scale = edit.scale;
+  parts.hole = point_hole(lengths.fraction);
+  parts.point_inside = edit.scale > 0;
+  parts.letter = static_cast<unsigned char>(letter);
+  parts.sign = sign_characters(edit.plus_sign, ' ');
+  parts.sign_place = static_cast<std::uint32_t>(number_end - lengths.number - 1);
+  parts.number_end = static_cast<std::uint32_t>(number_end);
+  return parts;
 }
 
 }  // namespace
@@ -109,51 +141,25 @@ bool minimal_fixed_layout(const DataEdit& edit, MinimalFixedLayout& layout) {
 }
 
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout) {
-  const std::int64_t d = edit.digits;
-  const std::int64_t k = edit.scale;
-  if (!packed_scientific_edit(edit)) return false;
-  const auto [significant, integer_length, fraction_length] = scientific_shape(d, k);
-  const std::int64_t number_end = edit.width - exponent_length;
-  const std::int64_t number_length = integer_length + 1 + fraction_length;
-  const std::int64_t sign_place = number_end - number_length - 1;
-  if (significant < 1 || number_length > 8 || number_end < 8 || sign_place < 0) return false;
-  layout.rounding = significant_rounding(significant);
-  layout.scale = edit.scale;
-  layout.hole = point_hole(fraction_length);
-  layout.point_inside = k > 0;
-  layout.text_offset = text_offset(7 - fraction_length, 8 - number_length);
-  layout.letter = static_cast<unsigned char>(letter);
-  layout.sign = sign_characters(edit.plus_sign, ' ');
-  layout.sign_place = static_cast<std::uint32_t>(sign_place);
-  layout.number_end = static_cast<std::uint32_t>(number_end);
+  const std::optional<ScientificLengths> lengths = scientific_lengths(edit);
+  if (!lengths || lengths->number > 8) return false;
+  layout.parts = scientific_parts(edit, letter, *lengths);
+  layout.text_offset = text_offset(7 - lengths->fraction, 8 - lengths->number);
   return true;
 }
 
 bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLayout& layout) {
   constexpr std::int64_t max_significant = 9;  // below 2^30 for the point's hole
-  const std::int64_t d = edit.digits;
-  const std::int64_t k = edit.scale;
-  if (!packed_scientific_edit(edit)) return false;
-  const auto [significant, integer_length, fraction_length] = scientific_shape(d, k);
-  const std::int64_t number_end = edit.width - exponent_length;
-  const std::int64_t number_length = integer_length + 1 + fraction_length;
-  const std::int64_t sign_place = number_end - number_length - 1;
-  if (significant < 1 || significant > max_significant || number_end < 8 || sign_place < 0) return false;
-  layout.rounding = significant_rounding(significant);
-  layout.scale = edit.scale;
-  layout.hole = point_hole(fraction_length);
-  layout.point_inside = k > 0;
-  if (k <= 0 && significant <= 8) {
+  const std::optional<ScientificLengths> lengths = scientific_lengths(edit);
+  if (!lengths || lengths->significant > max_significant) return false;
+  layout.parts = scientific_parts(edit, letter, *lengths);
+  if (edit.scale <= 0 && lengths->significant <= 8) {
     layout.halves = WideScientificLayout::Halves::last_only;
-  } else if (k == 1 && fraction_length == 8) {
+  } else if (edit.scale == 1 && lengths->fraction == 8) {
     layout.halves = WideScientificLayout::Halves::one_digit_first;
   }
-  layout.text_offset = text_offsets_16(15 - fraction_length, 16 - number_length);
-  layout.letter = static_cast<unsigned char>(letter);
-  layout.sign = sign_characters(edit.plus_sign, ' ');
-  layout.sign_place = static_cast<std::uint32_t>(sign_place);
-  layout.number_end = static_cast<std::uint32_t>(number_end);
-  layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - number_end));
+  layout.text_offset = text_offsets_16(15 - lengths->fraction, 16 - lengths->number);
+  layout.blanks_dropped = static_cast<std::uint32_t>(8 * (16 - layout.parts.number_end));
   return true;
 }
 

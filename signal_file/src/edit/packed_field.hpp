@@ -252,19 +252,24 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::size_t write_minimal_fixed_packed(char* ou
   return signed_length + 8 - dropped;
 }
 
-// E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign:
-// |value| is rounded once to its significant digits (significant_rounding.hpp), and subnormal
-// values are left to the exact conversion.
-struct ScientificLayout {
+// What the E, D and ES layouts of eight and of sixteen characters share: |value| is rounded once
+// to its significant digits (significant_rounding.hpp), subnormal values are left to the exact
+// conversion, and the exponent and the sign go in places the edit fixes.
+struct ScientificParts {
   SignificantRounding rounding;
   std::int32_t scale = 0;  // k: the exponent written is the decimal one less k
   PointHole hole;
   bool point_inside = false;  // digits stand before the point: k > 0
-  std::uint64_t text_offset = 0;
   std::uint32_t letter = 0;
   std::array<char, 2> sign{};  // by the sign bit; a blank where none is written
   std::uint32_t sign_place = 0;
   std::uint32_t number_end = 0;  // 8 to width - 4, the exponent after it
+};
+
+// E, D and ES fields (and G's E form) of at most 7 digits without Ee, with room for the sign.
+struct ScientificLayout {
+  ScientificParts parts;
+  std::uint64_t text_offset = 0;
 };
 
 bool scientific_layout(const DataEdit& edit, char letter, ScientificLayout& layout);
@@ -290,22 +295,31 @@ constexpr std::uint32_t exponent_text(std::uint32_t letter, std::int32_t exponen
   return letter | exponent_sign_and_digits[static_cast<std::size_t>(at)];
 }
 
+// The significant digits of |value| under the parts, not taken where it is subnormal or the
+// rounding does not take it.
+SIGNAL_FILE_ALWAYS_INLINE inline SignificantDigits scientific_digits_packed(const ScientificParts& parts, float value) {
+  const std::uint32_t magnitude_bits = std::bit_cast<std::uint32_t>(value) & 0x7fffffffu;
+  if (magnitude_bits - 1 < 0x7fffffu) return {};  // subnormal
+  return round_significant(parts.rounding, magnitude_bits);
+}
+
+// The exponent after the number and the sign before it, once the number is stored.
+SIGNAL_FILE_ALWAYS_INLINE inline void put_exponent_and_sign(char* out, const ScientificParts& parts,
+                                                            const SignificantDigits& rounded, float value) {
+  const std::uint32_t exponent_part = exponent_text(parts.letter, rounded.n == 0 ? 0 : rounded.exponent - parts.scale);
+  std::memcpy(out + parts.number_end, &exponent_part, 4);
+  out[parts.sign_place] = parts.sign[std::bit_cast<std::uint32_t>(value) >> 31];
+}
+
 SIGNAL_FILE_ALWAYS_INLINE inline bool write_scientific_packed(char* out, const ScientificLayout& layout, float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t negative = bits >> 31;
-  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
-  if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
-  const SignificantDigits rounded = round_significant(layout.rounding, magnitude_bits);
+  const ScientificParts& parts = layout.parts;
+  const SignificantDigits rounded = scientific_digits_packed(parts, value);
   if (!rounded.taken) return false;
-  const std::uint64_t n = rounded.n;
-  const std::int32_t exponent = rounded.exponent;
-  const std::uint64_t digits = layout.point_inside ? with_point_hole(n, layout.hole) : n;
+  const std::uint64_t digits = parts.point_inside ? with_point_hole(rounded.n, parts.hole) : rounded.n;
   const std::uint64_t text = eight_digit_values(static_cast<std::uint32_t>(digits)) + layout.text_offset;
-  const std::uint32_t exponent_part = exponent_text(layout.letter, n == 0 ? 0 : exponent - layout.scale);
   std::memcpy(out, &eight_blanks, 8);
-  std::memcpy(out + layout.number_end - 8, &text, 8);
-  std::memcpy(out + layout.number_end, &exponent_part, 4);
-  out[layout.sign_place] = layout.sign[negative];
+  std::memcpy(out + parts.number_end - 8, &text, 8);
+  put_exponent_and_sign(out, parts, rounded, value);
   return true;
 }
 
@@ -353,16 +367,9 @@ struct WideScientificLayout {
   // "0." and up to eight digits), or one digit and the point before the last eight (ES16.8), or
   // any digits of the hole-filled number.
   enum class Halves : std::uint8_t { last_only, one_digit_first, both };
-  SignificantRounding rounding;
-  std::int32_t scale = 0;
-  PointHole hole;
-  bool point_inside = false;
+  ScientificParts parts;  // its number_end 8 to 16
   Halves halves = Halves::both;
   std::array<std::uint64_t, 2> text_offset{};
-  std::uint32_t letter = 0;
-  std::array<char, 2> sign{};
-  std::uint32_t sign_place = 0;
-  std::uint32_t number_end = 0;      // 8 to 16, the exponent after it
   std::uint32_t blanks_dropped = 0;  // (16 - number_end) 8 bits
 };
 
@@ -371,11 +378,8 @@ bool wide_scientific_layout(const DataEdit& edit, char letter, WideScientificLay
 SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_scientific_packed(char* out, const WideScientificLayout& layout,
                                                                    float value) {
   constexpr std::uint64_t half = 100'000'000;
-  const auto bits = std::bit_cast<std::uint32_t>(value);
-  const std::uint32_t negative = bits >> 31;
-  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
-  if (magnitude_bits - 1 < 0x7fffffu) return false;  // subnormal
-  const SignificantDigits rounded = round_significant(layout.rounding, magnitude_bits);
+  const ScientificParts& parts = layout.parts;
+  const SignificantDigits rounded = scientific_digits_packed(parts, value);
   if (!rounded.taken) return false;
   // The digit values of the first eight characters, and the number the last eight are made of.
   std::uint64_t first_digits = 0;
@@ -390,7 +394,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_scientific_packed(char* out, co
       break;
     }
     case WideScientificLayout::Halves::both: {
-      const std::uint64_t digits = layout.point_inside ? with_point_hole(rounded.n, layout.hole) : rounded.n;
+      const std::uint64_t digits = parts.point_inside ? with_point_hole(rounded.n, parts.hole) : rounded.n;
       const std::uint64_t high = digits / half;
       first_digits = eight_digit_values(static_cast<std::uint32_t>(high));
       last_number = digits - high * half;
@@ -399,12 +403,9 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_scientific_packed(char* out, co
   }
   const std::uint64_t first = (first_digits + layout.text_offset[0]) >> layout.blanks_dropped;
   const std::uint64_t last = eight_digit_values(static_cast<std::uint32_t>(last_number)) + layout.text_offset[1];
-  const std::uint32_t exponent_part =
-      exponent_text(layout.letter, rounded.n == 0 ? 0 : rounded.exponent - layout.scale);
   std::memcpy(out, &first, 8);
-  std::memcpy(out + layout.number_end - 8, &last, 8);
-  std::memcpy(out + layout.number_end, &exponent_part, 4);
-  out[layout.sign_place] = layout.sign[negative];
+  std::memcpy(out + parts.number_end - 8, &last, 8);
+  put_exponent_and_sign(out, parts, rounded, value);
   return true;
 }
 
