@@ -57,9 +57,28 @@ SIGNAL_FILE_NOINLINE EditedRun edit_fields_apart(std::span<char> out, const Data
   return edit_fields(out, edit, values, shape, write_packed, edit_one);
 }
 
+// Edits the fields by one packed layout, write(field, layout, value), and the values it leaves by
+// the field editor of the kind. The layout is copied, as the fields' characters could alias the
+// member it comes from.
+template <RealEditor kind, typename Real, typename Layout, typename Write>
+SIGNAL_FILE_ALWAYS_INLINE inline EditedRun edit_by_layout(std::span<char> out, const DataEdit& edit,
+                                                          std::span<const Real> values, RecordShape shape,
+                                                          const RealEditorChoice& editor, const Layout& member,
+                                                          Write write) {
+  const Layout layout = member;
+  return edit_fields(
+      out, edit, values, shape, [&layout, write](char* field, Real value) { return write(field, layout, value); },
+      editor_of<kind, Real>(editor));
+}
+
+// Edits every field by the field editor chosen for the edit.
 template <typename Real>
-bool nothing_packed(char* /*out*/, Real /*value*/) {
-  return false;
+EditedRun edit_unpacked(std::span<char> out, const DataEdit& edit, std::span<const Real> values, RecordShape shape,
+                        const RealEditorChoice& editor) {
+  return with_editor_of<Real>(editor, [&](auto edit_one) {
+    return edit_fields(
+        out, edit, values, shape, [](char* /*field*/, Real /*value*/) { return false; }, edit_one);
+  });
 }
 
 // Where the fields of a run go in out, or nothing where out cannot hold them.
@@ -179,48 +198,35 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
   const RealEditorChoice editor = editor_;
   const std::optional<RecordShape> fitting = run_shape(out, edit, values.size(), per_record, stride);
   if (!fitting) return {.whole = false};
-  if (values.empty()) return {};
   const RecordShape shape = *fitting;
   switch (packing_) {
-    case Packing::fixed: {
-      // Copied, as the fields' characters could alias the members.
-      const FixedLayout layout = fixed_[0];
-      return edit_fields(
-          out, edit, values, shape,
-          [&layout](char* field, float value) { return write_fixed_packed(field, layout, value); },
-          editor_of<RealEditor::fixed, float>(editor));
-    }
-    case Packing::scientific: {
-      const ScientificLayout layout = scientific_;
-      return edit_fields(
-          out, edit, values, shape,
-          [&layout](char* field, float value) { return write_scientific_packed(field, layout, value); },
-          editor_of<RealEditor::scientific, float>(editor));
-    }
+    case Packing::fixed:
+      return edit_by_layout<RealEditor::fixed>(
+          out, edit, values, shape, editor, fixed_[0],
+          [](char* field, const FixedLayout& layout, float value) { return write_fixed_packed(field, layout, value); });
+    case Packing::scientific:
+      return edit_by_layout<RealEditor::scientific>(out, edit, values, shape, editor, scientific_,
+                                                    [](char* field, const ScientificLayout& layout, float value) {
+                                                      return write_scientific_packed(field, layout, value);
+                                                    });
     case Packing::wide_fixed: {
       const FixedLayout narrow = fixed_[0];
-      const WideFixedLayout layout = wide_fixed_;
-      return edit_fields(
-          out, edit, values, shape,
-          [&narrow, &layout](char* field, float value) {
-            return write_fixed_packed(field, narrow, value) || write_wide_fixed_packed(field, layout, value);
-          },
-          editor_of<RealEditor::fixed, float>(editor));
+      return edit_by_layout<RealEditor::fixed>(out, edit, values, shape, editor, wide_fixed_,
+                                               [&narrow](char* field, const WideFixedLayout& layout, float value) {
+                                                 return write_fixed_packed(field, narrow, value) ||
+                                                        write_wide_fixed_packed(field, layout, value);
+                                               });
     }
-    case Packing::wide_scientific: {
-      const WideScientificLayout layout = wide_scientific_;
-      return edit_fields(
-          out, edit, values, shape,
-          [&layout](char* field, float value) { return write_wide_scientific_packed(field, layout, value); },
-          editor_of<RealEditor::scientific, float>(editor));
-    }
-    case Packing::engineering: {
-      const EngineeringLayout layout = engineering_;
-      return edit_fields(
-          out, edit, values, shape,
-          [&layout](char* field, float value) { return write_engineering_packed(field, layout, value); },
-          editor_of<RealEditor::engineering, float>(editor));
-    }
+    case Packing::wide_scientific:
+      return edit_by_layout<RealEditor::scientific>(out, edit, values, shape, editor, wide_scientific_,
+                                                    [](char* field, const WideScientificLayout& layout, float value) {
+                                                      return write_wide_scientific_packed(field, layout, value);
+                                                    });
+    case Packing::engineering:
+      return edit_by_layout<RealEditor::engineering>(out, edit, values, shape, editor, engineering_,
+                                                     [](char* field, const EngineeringLayout& layout, float value) {
+                                                       return write_engineering_packed(field, layout, value);
+                                                     });
     case Packing::general_by_digits:
     case Packing::general: {
       const auto edit_one = editor_of<RealEditor::general, float>(editor);
@@ -272,8 +278,7 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
     case Packing::minimal_fixed:  // of width 0, refused above
     case Packing::none: break;
   }
-  return with_editor_of<float>(
-      editor, [&](auto edit_one) { return edit_fields(out, edit, values, shape, nothing_packed<float>, edit_one); });
+  return edit_unpacked(out, edit, values, shape, editor);
 }
 
 EditedRun RealRunEditor::edit(std::span<char> out, std::span<const double> values) const {
@@ -285,28 +290,24 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const doubl
                                       std::size_t stride) const {
   const DataEdit edit = edit_;
   const RealEditorChoice editor = editor_;
-  const std::optional<RecordShape> shape = run_shape(out, edit, values.size(), per_record, stride);
-  if (!shape) return {.whole = false};
-  if (values.empty()) return {};
+  const std::optional<RecordShape> fitting = run_shape(out, edit, values.size(), per_record, stride);
+  if (!fitting) return {.whole = false};
+  const RecordShape shape = *fitting;
   switch (double_packing_) {
-    case DoublePacking::wide_fixed: {
-      const WideFixedLayout layout = double_fixed_;
-      return edit_fields(
-          out, edit, values, *shape,
-          [&layout](char* field, double value) { return write_wide_fixed_packed(field, layout, value); },
-          editor_of<RealEditor::fixed, double>(editor));
-    }
-    case DoublePacking::scientific: {
-      const DoubleScientificLayout layout = double_scientific_;
-      return edit_fields(
-          out, edit, values, *shape,
-          [&layout](char* field, double value) { return write_double_scientific_packed(field, layout, value); },
-          editor_of<RealEditor::scientific, double>(editor));
-    }
+    case DoublePacking::wide_fixed:
+      return edit_by_layout<RealEditor::fixed>(out, edit, values, shape, editor, double_fixed_,
+                                               [](char* field, const WideFixedLayout& layout, double value) {
+                                                 return write_wide_fixed_packed(field, layout, value);
+                                               });
+    case DoublePacking::scientific:
+      return edit_by_layout<RealEditor::scientific>(
+          out, edit, values, shape, editor, double_scientific_,
+          [](char* field, const DoubleScientificLayout& layout, double value) {
+            return write_double_scientific_packed(field, layout, value);
+          });
     case DoublePacking::none: break;
   }
-  return with_editor_of<double>(
-      editor, [&](auto edit_one) { return edit_fields(out, edit, values, *shape, nothing_packed<double>, edit_one); });
+  return edit_unpacked(out, edit, values, shape, editor);
 }
 
 }  // namespace signal_file::detail
