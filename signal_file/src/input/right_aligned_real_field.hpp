@@ -25,6 +25,17 @@ namespace signal_file::detail {
 
 static_assert(std::endian::native == std::endian::little, "the first of eight characters is the lowest byte");
 
+// Where the digits of a G field in the writer's shape stand, by the byte of its point among the
+// last 8 characters of the number; the point taken out, they run to the end of the word.
+struct PointPlace {
+  std::uint64_t before_point = 0;   // the bytes of the last word before the point
+  std::uint64_t after_point = 0;    // and after it
+  std::uint64_t before_digits = 0;  // the blanks and the sign's byte, the last of them
+  std::uint32_t sign_shift = 0;     // that moves the sign's byte down to the word's first
+  std::int32_t fraction_digits = 0;
+  std::uint64_t misfit = 1;  // 0 where the writer puts the point there
+};
+
 // What depends on the edit alone, worked out once for a run of fields.
 struct RightAlignedLayout {
   std::uint32_t number_end = 0;  // where the number ends in the field: 1 to 16, or 0 where none is read this way
@@ -50,6 +61,11 @@ struct RightAlignedLayout {
   // E, D and ES with 6 digits after the point, which the writer gives 7 digits and the sign or a
   // blank before them, in the same places in every field.
   bool seven_digits = false;
+  // Gw.d with d at most 6 and no scale factor, which the writer gives d significant digits, and
+  // a 0 before the point where they all follow it: the places of the digits, the sign and the
+  // blanks follow from the point's.
+  bool digits_by_point = false;
+  std::array<PointPlace, 8> point_places{};
 };
 
 inline constexpr std::uint64_t blank_bytes = 0x2020202020202020u;
@@ -101,6 +117,21 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
   layout.first_inside = ~low_bytes(outside) & low_bytes(7);
   layout.first_shift = outside < 8 ? 8 * outside : 0;
   layout.seven_digits = exponent_after && !layout.point_found && edit.digits == 6;
+  layout.digits_by_point = layout.blanks_after && edit.digits >= 1 && edit.digits <= 6 && edit.scale == 0;
+  if (layout.digits_by_point) {
+    for (std::uint32_t point = 0; point < 8; ++point) {
+      const auto fraction = static_cast<std::int32_t>(7 - point);
+      if (fraction > edit.digits) continue;
+      const std::int32_t digits = fraction + std::max(edit.digits - fraction, 1);
+      const auto sign = static_cast<std::uint32_t>(7 - digits);
+      layout.point_places[point] = {.before_point = low_bytes(point),
+                                    .after_point = ~low_bytes(point + 1),
+                                    .before_digits = low_bytes(sign + 1),
+                                    .sign_shift = 8 * sign,
+                                    .fraction_digits = fraction,
+                                    .misfit = 0};
+    }
+  }
   return layout;
 }
 
@@ -188,6 +219,7 @@ struct FieldShape {
   bool blanks_after = false;     // the layout's
   bool divided = false;          // a fixed point and no exponent: one division by the layout's divisor
   bool seven_digits = false;     // the layout's: fields of any other shape are read as the general shape's
+  bool digits_by_point = false;  // the layout's, likewise
 };
 
 // Reads the value of the field of the layout's width at `field` into value, reading no
@@ -231,7 +263,16 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   std::uint64_t after_point = layout.after_point;
   std::uint64_t misfit = (last & layout.point_mask) ^ layout.point_text;
   std::int32_t fraction_digits = layout.fraction_digits;
-  if constexpr (shape.point_found) {
+  const PointPlace* place = nullptr;
+  if constexpr (shape.digits_by_point) {
+    const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
+    // The word given to the builtin is never 0; a field without a point is a misfit.
+    place = &layout.point_places[static_cast<std::uint32_t>(__builtin_ctzll(points | (std::uint64_t{1} << 63))) / 8];
+    before_point = place->before_point;
+    after_point = place->after_point;
+    misfit = place->misfit | holds(points == 0);
+    fraction_digits = place->fraction_digits;
+  } else if constexpr (shape.point_found) {
     const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
     before_point = ((points & (0 - points)) >> 7) - 1;
     after_point = ~((before_point << 8) | 0xff);
@@ -250,9 +291,14 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   // digits is read as the general shape's.
   const std::uint64_t values = number ^ 0x3030303030303030u;
   const std::uint64_t non_digits = non_digit_bytes(values);
-  const std::uint64_t before_digits = shape.seven_digits ? 0xff : (non_digits >> 7) * 0xff;
+  std::uint64_t before_digits = shape.seven_digits ? 0xff : (non_digits >> 7) * 0xff;
   std::uint32_t sign = 0;
-  if constexpr (shape.seven_digits) {
+  if constexpr (shape.digits_by_point) {
+    before_digits = place->before_digits;
+    sign = sign_kinds[static_cast<std::uint8_t>(number >> place->sign_shift)];
+    misfit |= (non_digits & ~before_digits) | ((number ^ blank_bytes) & (before_digits >> 8)) |
+              (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
+  } else if constexpr (shape.seven_digits) {
     sign = sign_kinds[static_cast<std::uint8_t>(number)];
     misfit |= (non_digits & ~std::uint64_t{0xff}) | ((first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   } else {
@@ -272,10 +318,11 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   std::int32_t exponent = -layout.scale;
   if constexpr (shape.exponent_after) misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
   if (misfit != 0) {
-    if constexpr (shape.seven_digits) {
+    if constexpr (shape.seven_digits || shape.digits_by_point) {
       constexpr FieldShape any_digits = [] {
         FieldShape general = shape;
         general.seven_digits = false;
+        general.digits_by_point = false;
         return general;
       }();
       return read_field_of_shape<any_digits>(field, layout, value);
@@ -308,28 +355,31 @@ using ShapeConstant = std::integral_constant<FieldShape, shape>;
 template <typename Read>
 SIGNAL_FILE_ALWAYS_INLINE inline auto with_shape_of(const RightAlignedLayout& layout, Read read) {
   const auto with_length = [&]<bool exponent_after, bool point_found, bool blanks_after, bool divided,
-                               bool seven_digits = false>() {
+                               bool seven_digits = false, bool digits_by_point = false>() {
     if (layout.number_end == 9) {
       return read(ShapeConstant<FieldShape{.exponent_after = exponent_after,
                                            .point_found = point_found,
                                            .nine_characters = true,
                                            .blanks_after = blanks_after,
                                            .divided = divided,
-                                           .seven_digits = seven_digits}>{});
+                                           .seven_digits = seven_digits,
+                                           .digits_by_point = digits_by_point}>{});
     }
     return read(ShapeConstant<FieldShape{.exponent_after = exponent_after,
                                          .point_found = point_found,
                                          .blanks_after = blanks_after,
                                          .divided = divided,
-                                         .seven_digits = seven_digits}>{});
+                                         .seven_digits = seven_digits,
+                                         .digits_by_point = digits_by_point}>{});
   };
   if (layout.exponent_after) {
     if (!layout.point_found) {
       return layout.seven_digits ? with_length.template operator()<true, false, false, false, true>()
                                  : with_length.template operator()<true, false, false, false>();
     }
-    return layout.blanks_after ? with_length.template operator()<true, true, true, false>()
-                               : with_length.template operator()<true, true, false, false>();
+    if (!layout.blanks_after) return with_length.template operator()<true, true, false, false>();
+    return layout.digits_by_point ? with_length.template operator()<true, true, true, false, false, true>()
+                                  : with_length.template operator()<true, true, true, false>();
   }
   if (layout.point_found) return with_length.template operator()<false, true, false, false>();
   return layout.divisor == 0 ? with_length.template operator()<false, false, false, false>()
