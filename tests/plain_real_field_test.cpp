@@ -166,7 +166,8 @@ TEST(RightAlignedRealField, AgreesWithTheGeneralReaderOnWrittenAndMutatedRecords
       {DataDescriptor::e, false, 12, 4, 1},  {DataDescriptor::e, false, 20, 6, 0},
       {DataDescriptor::es, false, 13, 6, 0}, {DataDescriptor::en, false, 13, 4, 0},
       {DataDescriptor::d, true, 15, 6, 0},   {DataDescriptor::g, false, 15, 7, 2},
-      {DataDescriptor::f, false, 2, 0, 0},
+      {DataDescriptor::f, false, 2, 0, 0},   {DataDescriptor::g, false, 13, 6, 0},
+      {DataDescriptor::g, false, 11, 3, 0},  {DataDescriptor::g, false, 13, 5, 1},
   };
   constexpr std::string_view replacements = " 0123456789.+-eEdDqQxN*\t";
   std::mt19937 random(20261225);
@@ -275,6 +276,26 @@ TEST(RightAlignedRealField, TakesTheWritersShapeAndLeavesFieldsThatAlmostHaveIt)
       {"   123.45  + ", 13, 5, g, false, false},
       {"  12345.6", 9, 1, f, false, true},
       {"  12.3.45    ", 13, 5, g, false, false},
+      // G's digits, sign and blanks in the places its point gives them, and fields with fewer
+      // digits or the sign elsewhere, read as the general shape's or left.
+      {"  -0.12346    ", 14, 5, g, false, true},
+      {"  -1.2346    ", 13, 5, g, false, true},
+      {"  +1.2346    ", 13, 5, g, false, true},
+      {" -0.12346E+05", 13, 5, g, false, true},
+      {"  -.12346E-03", 13, 5, g, false, true},
+      {"    1.234    ", 13, 5, g, false, true},
+      {"   -12.3456  ", 13, 5, g, false, false},
+      {" -123.456    ", 13, 5, g, false, true},
+      {"  - 1.2346   ", 13, 5, g, false, false},
+      {" - 1.2346    ", 13, 5, g, false, false},
+      {" 9-1.2346    ", 13, 5, g, false, false},
+      {"  -1.2346    ", 13, 5, g, true, false},
+      {"  -1.2x46    ", 13, 5, g, false, false},
+      {"  -1 2346    ", 13, 5, g, false, false},
+      {"  -12346     ", 13, 5, g, false, false},
+      {"-0.123457E+03", 13, 6, g, false, true},
+      {" -123456.    ", 13, 6, g, false, true},
+      {"  -1.234567  ", 13, 7, g, false, false},
       // Exactly halfway between two floats, 100000100, 100000300 and -100000500, which the
       // product of a float and a power of ten rounds to even.
       {" 1.000001E+08", 13, 6, es, false, true},
