@@ -296,6 +296,11 @@ TEST(RightAlignedRealField, TakesTheWritersShapeAndLeavesFieldsThatAlmostHaveIt)
       {"-0.123457E+03", 13, 6, g, false, true},
       {" -123456.    ", 13, 6, g, false, true},
       {"  -1.234567  ", 13, 7, g, false, false},
+      {"  0.12346D-15", 13, 5, g, false, true},
+      {"  0.12346E+63", 13, 5, g, false, false},
+      {"  0.12346E+  ", 13, 5, g, false, false},
+      {"  0.12346  03", 13, 5, g, false, false},
+      {"  0.12346 +03", 13, 5, g, false, false},
       // Exactly halfway between two floats, 100000100, 100000300 and -100000500, which the
       // product of a float and a power of ten rounds to even.
       {" 1.000001E+08", 13, 6, es, false, true},

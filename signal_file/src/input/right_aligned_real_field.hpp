@@ -61,7 +61,7 @@ struct RightAlignedLayout {
   // E, D and ES with 6 digits after the point, which the writer gives 7 digits and the sign or a
   // blank before them, in the same places in every field.
   bool seven_digits = false;
-  // Gw.d with d at most 6 and no scale factor, which the writer gives d significant digits, and
+  // Gw.d with d at most 6, no scale factor and no BZ, which the writer gives d significant digits, and
   // a 0 before the point where they all follow it: the places of the digits, the sign and the
   // blanks follow from the point's.
   bool digits_by_point = false;
@@ -117,7 +117,8 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
   layout.first_inside = ~low_bytes(outside) & low_bytes(7);
   layout.first_shift = outside < 8 ? 8 * outside : 0;
   layout.seven_digits = exponent_after && !layout.point_found && edit.digits == 6;
-  layout.digits_by_point = layout.blanks_after && edit.digits >= 1 && edit.digits <= 6 && edit.scale == 0;
+  layout.digits_by_point =
+      layout.blanks_after && !edit.blank_zero && edit.digits >= 1 && edit.digits <= 6 && edit.scale == 0;
   if (layout.digits_by_point) {
     for (std::uint32_t point = 0; point < 8; ++point) {
       const auto fraction = static_cast<std::int32_t>(7 - point);
@@ -209,6 +210,44 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
   exponent = (((value ^ negative) - negative) & ~blank_mask) | (-layout.scale & blank_mask);
   const auto blanks = static_cast<std::uint32_t>(blank_mask);
   return (misfit & ~blanks) | (holds(layout.blank_zero) & blanks);
+}
+
+// G's four characters after a number whose scale factor is 0, told by one look-up of each
+// 16-bit half: a letter E or D and a sign, then two digits below 64 (any exponent of a normal
+// float), or four blanks. Each half's look-up gives its kind, and the digits' their value.
+inline constexpr std::uint8_t g_blanks = 0x80;
+inline constexpr std::uint8_t g_misfit = 0x40;
+inline constexpr std::uint8_t g_negative = 1;
+inline constexpr std::array<std::uint8_t, 65536> g_letter_signs = [] {
+  std::array<std::uint8_t, 65536> kinds{};
+  kinds.fill(g_misfit);
+  for (const std::uint32_t letter : {std::uint32_t{'E'}, std::uint32_t{'D'}}) {
+    kinds[letter | ('+' << 8)] = 0;
+    kinds[letter | ('-' << 8)] = g_negative;
+  }
+  kinds[' ' | (' ' << 8)] = g_blanks;
+  return kinds;
+}();
+inline constexpr std::array<std::uint8_t, 65536> g_exponent_digits = [] {
+  std::array<std::uint8_t, 65536> values{};
+  values.fill(g_misfit);
+  for (std::uint32_t value = 0; value < 64; ++value) {
+    values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint8_t>(value);
+  }
+  values[' ' | (' ' << 8)] = g_blanks;
+  return values;
+}();
+
+// The exponent of G's four characters after the number, 0 for blanks; a nonzero misfit where
+// they are neither an exponent nor blanks.
+SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t g_exponent_misfit(const char* at, std::int32_t& exponent) {
+  std::uint32_t text;
+  std::memcpy(&text, at, 4);
+  const std::uint32_t kind = g_letter_signs[text & 0xffffu];
+  const std::uint32_t digits = g_exponent_digits[text >> 16];
+  const std::int32_t negative = -static_cast<std::int32_t>(kind & g_negative);
+  exponent = (static_cast<std::int32_t>(digits & 0x3fu) ^ negative) - negative;
+  return ((kind ^ digits) & g_blanks) | ((kind | digits) & g_misfit);
 }
 
 // What a run of fields of one layout has in common, known at compile time.
@@ -316,7 +355,11 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
-  if constexpr (shape.exponent_after) misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
+  if constexpr (shape.digits_by_point) {
+    misfit |= g_exponent_misfit(number_end, exponent);
+  } else if constexpr (shape.exponent_after) {
+    misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
+  }
   if (misfit != 0) {
     if constexpr (shape.seven_digits || shape.digits_by_point) {
       constexpr FieldShape any_digits = [] {
