@@ -169,85 +169,54 @@ constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
   return (digits * 10000 + (digits >> 32)) & 0xffffffffu;
 }
 
-// The value of an exponent's two digits, read as a 16-bit word with the first in its low byte:
-// "03" -> 3; not_two_digits where they are not two digits. A look-up in place of masks and
-// multiplications, and only the few lines of the writer's exponents are ever touched.
-inline constexpr std::uint8_t not_two_digits = 0x80;
+// The four characters after the number, told by one look-up of each 16-bit half: a letter E or
+// D and a sign, then two digits below 64 (any exponent that one conversion settles), or, under
+// G, four blanks. Each half's look-up gives its kind, and the digits' their value; only the few
+// lines of the writer's exponents are ever touched.
+inline constexpr std::uint8_t exponent_blanks = 0x80;
+inline constexpr std::uint8_t exponent_misfits = 0x40;
+inline constexpr std::uint8_t exponent_negative = 1;
+inline constexpr std::array<std::uint8_t, 65536> exponent_letter_signs = [] {
+  std::array<std::uint8_t, 65536> kinds{};
+  kinds.fill(exponent_misfits);
+  for (const std::uint32_t letter : {std::uint32_t{'E'}, std::uint32_t{'D'}}) {
+    kinds[letter | ('+' << 8)] = 0;
+    kinds[letter | ('-' << 8)] = exponent_negative;
+  }
+  kinds[' ' | (' ' << 8)] = exponent_blanks;
+  return kinds;
+}();
 inline constexpr std::array<std::uint8_t, 65536> exponent_digit_values = [] {
   std::array<std::uint8_t, 65536> values{};
-  values.fill(not_two_digits);
-  for (std::uint32_t tens = 0; tens < 10; ++tens) {
-    for (std::uint32_t units = 0; units < 10; ++units) {
-      values[('0' + tens) | (('0' + units) << 8)] = static_cast<std::uint8_t>(tens * 10 + units);
-    }
+  values.fill(exponent_misfits);
+  for (std::uint32_t value = 0; value < 64; ++value) {
+    values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint8_t>(value);
   }
+  values[' ' | (' ' << 8)] = exponent_blanks;
   return values;
 }();
 
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
 // -k (the scale factor divides a number without an exponent) where they may be blanks; a
-// nonzero misfit where they are neither. Against "D+", a written letter and sign differ in the
-// letter's lowest bit (E) and in the sign's bits 1 and 2 together (-); the digits are looked up.
-// Blanks are taken only under G, which writes them; under the others such a field is left to
-// the paths behind.
-template <bool blanks_after>
+// nonzero misfit where they are neither. Blanks are taken only under G, which writes them, and
+// not under BZ; under the others such a field is left to the paths behind. Chosen by masks, as
+// G's two forms alternate at random in a run. plain_blanks: neither a scale factor nor BZ.
+template <bool blanks_after, bool plain_blanks = false>
 SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, const RightAlignedLayout& layout,
                                                                std::int32_t& exponent) {
   std::uint32_t text;
   std::memcpy(&text, at, 4);
-  const std::uint32_t written = text ^ 0x2b44u;
-  const std::uint32_t unwritten = ((written >> 9) ^ (written >> 10)) & 1;  // a sign's bits 1 and 2 differ
+  const std::uint32_t kind = exponent_letter_signs[text & 0xffffu];
   const std::uint32_t digits = exponent_digit_values[text >> 16];
-  const std::uint32_t misfit = (written & 0xf9feu) | unwritten | (digits & not_two_digits);
-  // Chosen by masks, as G's two forms alternate at random in a run.
-  const std::int32_t negative = -static_cast<std::int32_t>((written >> 9) & 1);
-  const auto value = static_cast<std::int32_t>(digits);
-  if constexpr (!blanks_after) {
-    exponent = (value ^ negative) - negative;
-    return misfit;
-  }
-  const std::int32_t blank_mask = -static_cast<std::int32_t>(text == 0x20202020u);
-  exponent = (((value ^ negative) - negative) & ~blank_mask) | (-layout.scale & blank_mask);
-  const auto blanks = static_cast<std::uint32_t>(blank_mask);
-  return (misfit & ~blanks) | (holds(layout.blank_zero) & blanks);
-}
-
-// G's four characters after a number whose scale factor is 0, told by one look-up of each
-// 16-bit half: a letter E or D and a sign, then two digits below 64 (any exponent of a normal
-// float), or four blanks. Each half's look-up gives its kind, and the digits' their value.
-inline constexpr std::uint8_t g_blanks = 0x80;
-inline constexpr std::uint8_t g_misfit = 0x40;
-inline constexpr std::uint8_t g_negative = 1;
-inline constexpr std::array<std::uint8_t, 65536> g_letter_signs = [] {
-  std::array<std::uint8_t, 65536> kinds{};
-  kinds.fill(g_misfit);
-  for (const std::uint32_t letter : {std::uint32_t{'E'}, std::uint32_t{'D'}}) {
-    kinds[letter | ('+' << 8)] = 0;
-    kinds[letter | ('-' << 8)] = g_negative;
-  }
-  kinds[' ' | (' ' << 8)] = g_blanks;
-  return kinds;
-}();
-inline constexpr std::array<std::uint8_t, 65536> g_exponent_digits = [] {
-  std::array<std::uint8_t, 65536> values{};
-  values.fill(g_misfit);
-  for (std::uint32_t value = 0; value < 64; ++value) {
-    values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint8_t>(value);
-  }
-  values[' ' | (' ' << 8)] = g_blanks;
-  return values;
-}();
-
-// The exponent of G's four characters after the number, 0 for blanks; a nonzero misfit where
-// they are neither an exponent nor blanks.
-SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t g_exponent_misfit(const char* at, std::int32_t& exponent) {
-  std::uint32_t text;
-  std::memcpy(&text, at, 4);
-  const std::uint32_t kind = g_letter_signs[text & 0xffffu];
-  const std::uint32_t digits = g_exponent_digits[text >> 16];
-  const std::int32_t negative = -static_cast<std::int32_t>(kind & g_negative);
+  const std::int32_t negative = -static_cast<std::int32_t>(kind & exponent_negative);
   exponent = (static_cast<std::int32_t>(digits & 0x3fu) ^ negative) - negative;
-  return ((kind ^ digits) & g_blanks) | ((kind | digits) & g_misfit);
+  const std::uint32_t misfit = (kind | digits) & exponent_misfits;
+  if constexpr (!blanks_after) return misfit | ((kind | digits) & exponent_blanks);
+  const std::uint32_t halves_differ = (kind ^ digits) & exponent_blanks;
+  if constexpr (plain_blanks) return misfit | halves_differ;
+  const std::uint32_t blanks = kind & digits & exponent_blanks;
+  exponent -= layout.scale & -static_cast<std::int32_t>(blanks >> 7);
+  return misfit | halves_differ | (holds(layout.blank_zero) & (blanks >> 7));
 }
 
 // What a run of fields of one layout has in common, known at compile time.
@@ -355,10 +324,8 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
 
   // 4. The exponent, less the digits after the point.
   std::int32_t exponent = -layout.scale;
-  if constexpr (shape.digits_by_point) {
-    misfit |= g_exponent_misfit(number_end, exponent);
-  } else if constexpr (shape.exponent_after) {
-    misfit |= exponent_misfit<shape.blanks_after>(number_end, layout, exponent);
+  if constexpr (shape.exponent_after) {
+    misfit |= exponent_misfit<shape.blanks_after, shape.digits_by_point>(number_end, layout, exponent);
   }
   if (misfit != 0) {
     if constexpr (shape.seven_digits || shape.digits_by_point) {
