@@ -5,9 +5,10 @@
 // form, four blanks. Sixteen characters ending at that place are read as two 8-byte words; the
 // point, checked where the edit puts it or looked for where it moves with the value, is taken
 // out of the second, the digits before it and the blanks are each told by one mask and the sign
-// by one look-up, so that no branch depends on the digits or the sign. It gives a value only
-// where it is sure to give the general reader's bits, and leaves every other field to the paths
-// behind it (read_plain_real_field, read_real_field).
+// by one look-up (under G, whose digits the point places, by the point's place in a table), so
+// that no branch depends on the digits or the sign. It gives a value only where it is sure to
+// give the general reader's bits, and leaves every other field to the paths behind it
+// (read_plain_real_field, read_real_field).
 
 #include <algorithm>
 #include <array>
