@@ -12,6 +12,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "decimal_integer.hpp"
@@ -97,6 +98,28 @@ TEST(RealRun, FixedFieldsAgreeWithTheFieldEditor) {
         }
       }
     }
+  }
+}
+
+// F fields split at the point (F12.6, F10.3 under 2P): every float, of both signs, within 2^15
+// steps of the places where the last digit rounds, where a digit more is rounded up to, and where
+// the field fills exactly or overflows, and zero of both signs.
+TEST(RealRun, SplitFixedFieldsAgreeWithTheFieldEditorNearEveryEdge) {
+  constexpr std::int32_t steps = 1 << 15;
+  std::vector<float> values{0.0f, -0.0f};
+  for (const float edge : {5e-7f, 5e-4f, 0.5f, 9.9999995f, 999.9995f, 1000.0f, 9999.9995f, 10000.0f, 99999.99f,
+                           100000.0f, 999999.9f, 1e7f}) {
+    const auto bits = std::bit_cast<std::uint32_t>(edge);
+    for (std::uint32_t near = bits - steps; near != bits + steps; ++near) {
+      values.push_back(std::bit_cast<float>(near));
+      values.push_back(-std::bit_cast<float>(near));
+    }
+  }
+  for (const auto& [width, d, k, plus] :
+       {std::tuple{12, 6, 0, false}, std::tuple{10, 3, 2, false}, std::tuple{10, 3, 0, false},
+        std::tuple{12, 6, 0, true}, std::tuple{13, 6, -1, false}, std::tuple{11, 2, 3, true}}) {
+    const DataEdit f{.descriptor = DataDescriptor::f, .width = width, .digits = d, .scale = k, .plus_sign = plus};
+    expect_run_agrees(f, values);
   }
 }
 

@@ -111,6 +111,32 @@ bool wide_fixed_layout(const DataEdit& edit, std::int32_t trailing_blanks, WideF
   return true;
 }
 
+bool split_fixed_layout(const DataEdit& edit, SplitFixedLayout& layout) {
+  const std::int64_t d = edit.digits;
+  const std::int64_t power = d + edit.scale;
+  const std::int64_t before_point = std::int64_t{edit.width} - d - 1;
+  // The last eight characters reach back into the part before the point, which the first eight
+  // hold whole; FixedLayout takes the fields of a width of 9 or less.
+  if (edit.width < 10 || before_point > 8 || d < 0 || d > 6 || power < 0 || power > 12) return false;
+  const std::uint64_t limit = first_overflowing(d, integer_room(edit.width, edit.plus_sign ? 1 : 0, d));
+  // The split at the point is exact for every integer taken.
+  if (limit > (std::uint64_t{1} << 63) / powers_of_ten_64[static_cast<std::size_t>(d)]) return false;
+  const std::array<char, 2> sign = sign_characters(edit.plus_sign, ' ');
+  layout.power = static_cast<double>(powers_of_ten_64[static_cast<std::size_t>(power)]);
+  layout.biased_limit = {integer_bias + static_cast<double>(limit),
+                         integer_bias + static_cast<double>(first_overflowing(d, integer_room(edit.width, 1, d)))};
+  layout.hole = point_hole(d);
+  layout.fraction_power = powers_of_ten_64[static_cast<std::size_t>(d)];
+  layout.fraction_offset = text_offset(7 - d, 0) & (~std::uint64_t{0} << (8 * (7 - d)));
+  for (std::size_t negative = 0; negative < 2; ++negative) {
+    layout.sign_offset[negative] = static_cast<std::uint64_t>(sign[negative] - ' ');
+  }
+  layout.head_dropped = static_cast<std::uint32_t>(8 * (8 - before_point));
+  layout.tail_shift = static_cast<std::uint32_t>(8 * (d + 1));
+  layout.tail_store = static_cast<std::uint32_t>(edit.width - 8);
+  return true;
+}
+
 bool double_scientific_layout(const DataEdit& edit, char letter, DoubleScientificLayout& layout) {
   const std::int64_t d = edit.digits;
   // The sign, "0." and d digits before the four characters of the exponent.

@@ -49,11 +49,15 @@ inline PointHole point_hole(std::int64_t fraction) {
   return {((std::uint64_t{1} << 63) + power - 1) / power, 9 * power};
 }
 
+// floor(n / 10^fraction), exact where n 10^fraction <= 2^63: the reciprocal is below 2^63 /
+// 10^fraction + 1, so the product's excess, 2n over 2^64, stays below 1 / 10^fraction.
+inline std::uint64_t point_quotient(std::uint64_t n, const PointHole& hole) {
+  return high_product(2 * n, hole.reciprocal);
+}
+
 inline std::uint64_t with_point_hole(std::uint64_t n, const PointHole& hole) {
   assert(n < (std::uint64_t{1} << 30));
-  const std::uint64_t doubled = 2 * n;
-  const std::uint64_t quotient = high_product(doubled, hole.reciprocal);
-  return n + quotient * hole.nines;
+  return n + point_quotient(n, hole) * hole.nines;
 }
 
 // The byte values that turn the digit values of eight digits into text, with '.' in place of the
@@ -196,6 +200,52 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool write_wide_fixed_packed(char* out, const W
   std::uint64_t n = 0;
   if (!fixed_integer_fast(value, layout.places, n) || n >= layout.limit) return false;
   write_wide_fixed_integer(out, layout, n, static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(value) >> 63));
+  return true;
+}
+
+// F fields of 1 to 8 characters before the point and d <= 6 after it, under kP with 0 <= d + k
+// <= 12, 10 characters wide or more (F12.6, F10.3 under 2P): rounded as FixedLayout rounds, the
+// integer n is split at the point, n / 10^d and n mod 10^d, and each part made as eight digits
+// at once. The part before the point turns its leading zeros into blanks and takes the sign in
+// the last of them, by a count of those zeros and no branch; the field is then two words, the
+// first eight characters and the last eight, the point and the fraction in the last with the
+// digits before them that the first holds too.
+struct SplitFixedLayout {
+  double power = 0;
+  // 2^52 plus the first integer that does not fit, for a value without and with its sign bit.
+  std::array<double, 2> biased_limit{};
+  PointHole hole;
+  std::uint64_t fraction_power = 0;            // 10^d
+  std::uint64_t fraction_offset = 0;           // the point and the fraction's '0's, in the last d + 1 bytes
+  std::array<std::uint64_t, 2> sign_offset{};  // by the sign bit: the sign less a blank
+  std::uint32_t head_dropped = 0;              // (8 - characters before the point) 8 bits
+  std::uint32_t tail_shift = 0;                // (d + 1) 8 bits
+  std::uint32_t tail_store = 0;                // width - 8
+};
+
+// The layout of the F edit; false where its fields are not made this way.
+bool split_fixed_layout(const DataEdit& edit, SplitFixedLayout& layout);
+
+SIGNAL_FILE_ALWAYS_INLINE inline bool write_split_fixed_packed(char* out, const SplitFixedLayout& layout, float value) {
+  constexpr std::uint64_t units_marker = std::uint64_t{1} << 56;  // in the byte of the digit before the point
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t negative = bits >> 31;
+  const double biased = static_cast<double>(std::bit_cast<float>(bits & 0x7fffffffu)) * layout.power + integer_bias;
+  if (!(biased < layout.biased_limit[negative])) return false;  // NaN and Inf too
+  const std::uint64_t n = unbiased_integer(biased);
+  const std::uint64_t integer = point_quotient(n, layout.hole);
+  const std::uint64_t fraction = n - integer * layout.fraction_power;
+  const std::uint64_t integer_digits = eight_digit_values(static_cast<std::uint32_t>(integer));
+  // The word is never 0, so the builtin needs no test for it. The limits leave a blank for the
+  // sign wherever one is written; where the digits fill the part, the sign's byte is shifted out.
+  const auto blanks = static_cast<std::uint32_t>(__builtin_ctzll(integer_digits | units_marker)) / 8;
+  const std::uint64_t head = integer_digits + 0x3030303030303030u - zeros_to_blanks[blanks] +
+                             ((layout.sign_offset[negative] << (8 * blanks)) >> 8);
+  const std::uint64_t tail =
+      (head >> layout.tail_shift) | (eight_digit_values(static_cast<std::uint32_t>(fraction)) + layout.fraction_offset);
+  const std::uint64_t first = head >> layout.head_dropped;
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + layout.tail_store, &tail, 8);
   return true;
 }
 

@@ -113,6 +113,8 @@ RealRunEditor::RealRunEditor(const DataEdit& edit) : edit_(edit), editor_(real_e
       // The narrow layout first where it takes some values: it is the lighter.
       if (fixed_layout(edited, 0, fixed_[0])) packing_ = Packing::fixed;
       if (wide_fixed_layout(edited, 0, wide_fixed_)) packing_ = Packing::wide_fixed;
+      // Where it applies, one layout for every value: no choice of layout to foresee per value.
+      if (split_fixed_layout(edited, split_fixed_)) packing_ = Packing::split_fixed;
       break;
     case RealEditor::scientific:
       if (double_scientific_layout(edited, letter, double_scientific_)) double_packing_ = DoublePacking::scientific;
@@ -217,6 +219,11 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
                                                         write_wide_fixed_packed(field, layout, value);
                                                });
     }
+    case Packing::split_fixed:
+      return edit_by_layout<RealEditor::fixed>(out, edit, values, shape, editor, split_fixed_,
+                                               [](char* field, const SplitFixedLayout& layout, float value) {
+                                                 return write_split_fixed_packed(field, layout, value);
+                                               });
     case Packing::wide_scientific:
       return edit_by_layout<RealEditor::scientific>(out, edit, values, shape, editor, wide_scientific_,
                                                     [](char* field, const WideScientificLayout& layout, float value) {

@@ -58,6 +58,7 @@ class RealRunEditor {
     none,
     fixed,
     wide_fixed,
+    split_fixed,
     minimal_fixed,
     scientific,
     wide_scientific,
@@ -73,6 +74,7 @@ class RealRunEditor {
   // F's layout is the first; G's F form with p digits after the point takes the p-th.
   std::array<FixedLayout, f_forms> fixed_{};
   WideFixedLayout wide_fixed_{};  // of F, or of G's F form with f_forms digits after the point
+  SplitFixedLayout split_fixed_{};
   MinimalFixedLayout minimal_fixed_{};
   ScientificLayout scientific_{};           // of E, D, ES and G's E form
   WideScientificLayout wide_scientific_{};  // of E, D, ES and G's E form
