@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <string>
@@ -115,11 +117,15 @@ TEST(RealRun, SplitFixedFieldsAgreeWithTheFieldEditorNearEveryEdge) {
       values.push_back(-std::bit_cast<float>(near));
     }
   }
+  std::vector<float> small;
+  std::copy_if(values.begin(), values.end(), std::back_inserter(small), [](float v) { return std::fabs(v) < 1.0f; });
   for (const auto& [width, d, k, plus] :
        {std::tuple{12, 6, 0, false}, std::tuple{10, 3, 2, false}, std::tuple{10, 3, 0, false},
         std::tuple{12, 6, 0, true}, std::tuple{13, 6, -1, false}, std::tuple{11, 2, 3, true}}) {
     const DataEdit f{.descriptor = DataDescriptor::f, .width = width, .digits = d, .scale = k, .plus_sign = plus};
     expect_run_agrees(f, values);
+    // A run of small values only, which the narrow layout takes whole.
+    expect_run_agrees(f, small);
   }
 }
 

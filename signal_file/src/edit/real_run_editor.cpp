@@ -96,6 +96,30 @@ std::optional<RecordShape> run_shape(std::span<char> out, const DataEdit& edit, 
   return RecordShape{per_record, stride};
 }
 
+// A magnitude below which the narrow F layout takes a value of either sign; 0 where it takes none.
+float narrow_magnitude_limit(const FixedLayout& layout) {
+  const double fitting = std::min(layout.biased_limit[0], layout.biased_limit[1]) - integer_bias;
+  if (!(fitting > 0)) return 0;
+  return std::nextafter(static_cast<float>(fitting / layout.power), 0.0f);
+}
+
+// Whether the magnitude of every value is below limit; a NaN's is not. The bits of magnitudes
+// order as the magnitudes do; eight at a time, which the compiler makes one vector.
+bool magnitudes_below(std::span<const float> values, float limit) {
+  constexpr std::size_t lanes = 8;
+  std::array<std::uint32_t, lanes> largest{};
+  std::size_t i = 0;
+  for (; i + lanes <= values.size(); i += lanes) {
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      largest[lane] = std::max(largest[lane], std::bit_cast<std::uint32_t>(values[i + lane]) & 0x7fffffffu);
+    }
+  }
+  for (; i < values.size(); ++i) {
+    largest[0] = std::max(largest[0], std::bit_cast<std::uint32_t>(values[i]) & 0x7fffffffu);
+  }
+  return *std::max_element(largest.begin(), largest.end()) < std::bit_cast<std::uint32_t>(limit);
+}
+
 }  // namespace
 
 RealRunEditor::RealRunEditor(const DataEdit& edit) : edit_(edit), editor_(real_editor_of(edit)) {
@@ -113,8 +137,14 @@ RealRunEditor::RealRunEditor(const DataEdit& edit) : edit_(edit), editor_(real_e
       // The narrow layout first where it takes some values: it is the lighter.
       if (fixed_layout(edited, 0, fixed_[0])) packing_ = Packing::fixed;
       if (wide_fixed_layout(edited, 0, wide_fixed_)) packing_ = Packing::wide_fixed;
-      // Where it applies, one layout for every value: no choice of layout to foresee per value.
-      if (split_fixed_layout(edited, split_fixed_)) packing_ = Packing::split_fixed;
+      // Where it applies, one layout for every value: no choice of layout to foresee per value,
+      // unless the narrow layout takes every value of a run.
+      if (split_fixed_layout(edited, split_fixed_)) {
+        if (packing_ == Packing::fixed || packing_ == Packing::wide_fixed) {
+          narrow_fixed_below_ = narrow_magnitude_limit(fixed_[0]);
+        }
+        packing_ = Packing::split_fixed;
+      }
       break;
     case RealEditor::scientific:
       if (double_scientific_layout(edited, letter, double_scientific_)) double_packing_ = DoublePacking::scientific;
@@ -201,7 +231,9 @@ EditedRun RealRunEditor::edit_records(std::span<char> out, std::span<const float
   const std::optional<RecordShape> fitting = run_shape(out, edit, values.size(), per_record, stride);
   if (!fitting) return {.whole = false};
   const RecordShape shape = *fitting;
-  switch (packing_) {
+  const Packing packing =
+      packing_ == Packing::split_fixed && magnitudes_below(values, narrow_fixed_below_) ? Packing::fixed : packing_;
+  switch (packing) {
     case Packing::fixed:
       return edit_by_layout<RealEditor::fixed>(
           out, edit, values, shape, editor, fixed_[0],

@@ -75,6 +75,9 @@ class RealRunEditor {
   std::array<FixedLayout, f_forms> fixed_{};
   WideFixedLayout wide_fixed_{};  // of F, or of G's F form with f_forms digits after the point
   SplitFixedLayout split_fixed_{};
+  // Under split_fixed, the magnitude below which the narrow layout takes every value, so that a
+  // run of such values takes it, with its choice foreseen for every field; 0 where it has none.
+  float narrow_fixed_below_ = 0;
   MinimalFixedLayout minimal_fixed_{};
   ScientificLayout scientific_{};           // of E, D, ES and G's E form
   WideScientificLayout wide_scientific_{};  // of E, D, ES and G's E form
