@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -296,6 +297,38 @@ TEST(FormattedRead, RunsOfRecordsReadWhatTheGeneralReaderReadsOfEachField) {
       }
     }
   }
+}
+
+// Runs of records read in place from a stream's blocks, many to a block, read what they read
+// from the text: across the blocks' ends, past a record with a carriage return, up to a field
+// not in the writer's shape, whose line the fault names.
+TEST(FormattedRead, RunsOfRecordsFromAStreamReadAsFromTheText) {
+  const std::string record = "   0.123457E+03  -0.100000E-01   0.999999E+00   0.500000E+00  -0.250000E+05\n";
+  std::string text;
+  for (int line = 1; line <= 3000; ++line) text += line == 1000 ? record.substr(0, 75) + "\r\n" : record;
+  // The second field of line 2501, past the carriage return of line 1000.
+  text[2500 * record.size() + 1 + 20] = 'x';
+  static ParsedFormat parsed;
+  ASSERT_FALSE(parse_format("(5e15.6)", parsed));
+  const Read from_text = read("(5e15.6)", 15000, text);
+  ASSERT_EQ(from_text.fault.kind, InputFault::Kind::not_a_number);
+  EXPECT_EQ(from_text.fault.line, 2501);
+  EXPECT_EQ(from_text.fault.item, 2500u * 5 + 2);
+
+  std::FILE* const stream = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(stream, nullptr);
+  std::vector<float> values(15000, -999.0f);
+  InputFault fault;
+  {
+    RecordReader records(stream);
+    fault = read_reals(parsed, records, values);
+  }
+  std::fclose(stream);
+  EXPECT_EQ(fault.kind, from_text.fault.kind);
+  EXPECT_EQ(fault.line, from_text.fault.line);
+  EXPECT_EQ(fault.item, from_text.fault.item);
+  values.resize(fault.item - 1);
+  EXPECT_EQ(values, from_text.values);
 }
 
 TEST(FormattedRead, RefusesRecordsBeyondTheBound) {

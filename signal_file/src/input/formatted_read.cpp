@@ -184,8 +184,10 @@ class RealFields {
       const auto width = static_cast<std::size_t>(edit_.width);
       const std::size_t length = width * static_cast<std::size_t>(count);
       return read_right_aligned_records(
-          width, count, max_records, layout_, values, [&] { return records.peek_record(length); },
-          [&] { records.take_record(length); });
+          width, count, max_records, layout_, values,
+          [&](std::size_t max) { return records.peek_records(length, max); },
+          [&] { return records.peek_records_start(); },
+          [&](std::size_t taken) { records.take_records(length, taken); });
     }
     return 0;
   }

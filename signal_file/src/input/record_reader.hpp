@@ -5,6 +5,7 @@
 // a record may be is refused without reading the rest of it, and so is a record that takes the
 // text past the bytes of a signal file.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -34,27 +35,30 @@ class RecordReader {
 
   // The next record; its characters stay valid until the next call.
   RecordStatus next(std::string_view& record);
-  // The next record where it is the length characters before a line feed, all read already and
-  // within the bounds, or nullptr; it is not taken. The record's own characters are not looked
-  // at: a caller that finds a line feed or a carriage return among them reads the record by next.
-  const char* peek_record(std::size_t length) const {
-    const bool within_bounds =
-        length <= static_cast<std::size_t>(max_record_length) && bytes_ + length + 1 <= max_transfer_bytes;
-    if (stream_ != nullptr) {
-      const bool in_block = block_end_ - block_start_ > length && block_[block_start_ + length] == '\n';
-      return within_bounds && in_block ? block_.data() + block_start_ : nullptr;
-    }
-    return within_bounds && text_.size() > length && text_[length] == '\n' ? text_.data() : nullptr;
+  // How many of the records from the next one on, up to max_records, may each be length
+  // characters and a line feed read in place: their bytes are all read already and within the
+  // bounds. The records start at peek_records_start() and follow each other every length + 1
+  // characters; whether a line feed ends each is not looked at, and is the caller's to check.
+  // None are taken.
+  std::size_t peek_records(std::size_t length, std::size_t max_records) const {
+    if (length > static_cast<std::size_t>(max_record_length) || bytes_ >= max_transfer_bytes) return 0;
+    const std::size_t stride = length + 1;
+    const std::size_t in_place = stream_ != nullptr ? block_end_ - block_start_ : text_.size();
+    const auto within_bounds = static_cast<std::size_t>((max_transfer_bytes - bytes_) / stride);
+    return std::min({in_place / stride, within_bounds, max_records});
   }
-  // Takes the record peek_record(length) gave, as next would.
-  void take_record(std::size_t length) {
-    ++line_;
+  const char* peek_records_start() const { return stream_ != nullptr ? block_.data() + block_start_ : text_.data(); }
+  // Takes count of the records peek_records(length, ...) gave, as next would.
+  void take_records(std::size_t length, std::size_t count) {
+    if (count == 0) return;
+    const std::size_t taken = count * (length + 1);
+    line_ += static_cast<std::int32_t>(count);
     line_ended_ = true;
-    bytes_ += length + 1;
+    bytes_ += taken;
     if (stream_ != nullptr) {
-      block_start_ += length + 1;
+      block_start_ += taken;
     } else {
-      text_.remove_prefix(length + 1);
+      text_.remove_prefix(taken);
     }
   }
   // The line of the record last read (or refused), from 1; 0 before the first.

@@ -418,25 +418,41 @@ inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_
   });
 }
 
-// Reads records of count fields of width characters, one after another, into values, up to
-// max_records of them: the next record's characters are peek_record(), or nullptr where there
-// are no more to read in place, and take_record() takes a record read whole. A record with a
-// field not in the layout's shape is not taken and is left to the caller, as are the values
-// read of it. How many records it read. The shape is chosen once for all the records.
-template <typename PeekRecord, typename TakeRecord>
+// Reads records of count fields of width characters, each followed by a line feed, one after
+// another, into values, up to max_records of them: peek_records(max) tells how many records of
+// that length lie in place, from peek_start() on, and take_records(n) takes n of them. A record
+// with a field not in the layout's shape, or without its line feed, is not taken and is left to
+// the caller, as are the values read of it. How many records it read. The shape is chosen once
+// for all the records, and the reader is asked once for each run of records in place.
+template <typename PeekRecords, typename PeekStart, typename TakeRecords>
 std::size_t read_right_aligned_records(std::size_t width, std::int32_t count, std::size_t max_records,
-                                       const RightAlignedLayout& layout, float* values, PeekRecord peek_record,
-                                       TakeRecord take_record) {
+                                       const RightAlignedLayout& layout, float* values, PeekRecords peek_records,
+                                       PeekStart peek_start, TakeRecords take_records) {
   return with_shape_of(layout, [&](auto shape) {
     const RightAlignedLayout fixed = layout;
+    const std::size_t length = width * static_cast<std::size_t>(count);
+    float* into = values;
     std::size_t records = 0;
-    for (; records < max_records; ++records, values += count) {
-      const char* field = peek_record();
-      if (field == nullptr) return records;
-      for (std::int32_t read = 0; read < count; ++read, field += width) {
-        if (!read_field_of_shape<shape()>(field, fixed, values[read])) return records;
+    while (records < max_records) {
+      const std::size_t in_place = peek_records(max_records - records);
+      if (in_place == 0) return records;
+      const char* record = peek_start();
+      for (std::size_t taken = 0; taken < in_place; ++taken, record += length + 1, into += count) {
+        std::int32_t read = 0;
+        if (record[length] == '\n') {
+          const char* field = record;
+          while (read < count && read_field_of_shape<shape()>(field, fixed, into[read])) {
+            ++read;
+            field += width;
+          }
+        }
+        if (read < count) {
+          take_records(taken);
+          return records + taken;
+        }
       }
-      take_record();
+      take_records(in_place);
+      records += in_place;
     }
     return records;
   });
