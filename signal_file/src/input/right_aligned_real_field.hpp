@@ -147,6 +147,9 @@ constexpr std::uint64_t non_digit_bytes(std::uint64_t x) {
 // is used of it.
 constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - 0x0101010101010101u) & ~x & high_bits; }
 
+// The high bit of each byte of the word that is a point; exact for the lowest, as zero_bytes.
+constexpr std::uint64_t point_bytes(std::uint64_t word) { return zero_bytes(word ^ 0x2e2e2e2e2e2e2e2eu); }
+
 // What the character before a number's digits is: a blank or '+' (0), '-', or neither.
 inline constexpr std::uint8_t minus_sign = 2;
 inline constexpr std::uint8_t no_sign = 1;
@@ -274,7 +277,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   std::int32_t fraction_digits = layout.fraction_digits;
   const PointPlace* place = nullptr;
   if constexpr (shape.digits_by_point) {
-    const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
+    const std::uint64_t points = point_bytes(last);
     // The word given to the builtin is never 0; a field without a point is a misfit.
     place = &layout.point_places[static_cast<std::uint32_t>(__builtin_ctzll(points | (std::uint64_t{1} << 63))) / 8];
     before_point = place->before_point;
@@ -282,7 +285,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
     misfit = place->misfit | holds(points == 0);
     fraction_digits = place->fraction_digits;
   } else if constexpr (shape.point_found) {
-    const std::uint64_t points = zero_bytes(last ^ 0x2e2e2e2e2e2e2e2eu);
+    const std::uint64_t points = point_bytes(last);
     before_point = ((points & (0 - points)) >> 7) - 1;
     after_point = ~((before_point << 8) | 0xff);
     misfit = holds(points == 0);
@@ -358,6 +361,18 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   return nearest.has_value();
 }
 
+// Reads the count fields of width characters that follow each other from `field` into values,
+// up to the first not in the shape; how many it read.
+template <FieldShape shape>
+SIGNAL_FILE_ALWAYS_INLINE inline std::int32_t read_fields_of_shape(const char* field, std::size_t width,
+                                                                   std::int32_t count, const RightAlignedLayout& layout,
+                                                                   float* values) {
+  for (std::int32_t read = 0; read < count; ++read, field += width) {
+    if (!read_field_of_shape<shape>(field, layout, values[read])) return read;
+  }
+  return count;
+}
+
 // A shape as a type, to be passed as a compile-time value.
 template <FieldShape shape>
 using ShapeConstant = std::integral_constant<FieldShape, shape>;
@@ -411,10 +426,7 @@ inline std::int32_t read_right_aligned_real_fields(const char* field, std::size_
                                                    const RightAlignedLayout& layout, float* values) {
   return with_shape_of(layout, [&](auto shape) {
     const RightAlignedLayout fixed = layout;
-    for (std::int32_t read = 0; read < count; ++read, field += width) {
-      if (!read_field_of_shape<shape()>(field, fixed, values[read])) return read;
-    }
-    return count;
+    return read_fields_of_shape<shape()>(field, width, count, fixed, values);
   });
 }
 
@@ -438,15 +450,9 @@ std::size_t read_right_aligned_records(std::size_t width, std::int32_t count, st
       if (in_place == 0) return records;
       const char* record = peek_start();
       for (std::size_t taken = 0; taken < in_place; ++taken, record += length + 1, into += count) {
-        std::int32_t read = 0;
-        if (record[length] == '\n') {
-          const char* field = record;
-          while (read < count && read_field_of_shape<shape()>(field, fixed, into[read])) {
-            ++read;
-            field += width;
-          }
-        }
-        if (read < count) {
+        const bool whole =
+            record[length] == '\n' && read_fields_of_shape<shape()>(record, width, count, fixed, into) == count;
+        if (!whole) {
           take_records(taken);
           return records + taken;
         }
