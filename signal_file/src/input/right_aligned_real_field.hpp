@@ -175,26 +175,29 @@ constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
 
 // The four characters after the number, told by one look-up of each 16-bit half: a letter E or
 // D and a sign, then two digits below 64 (any exponent that one conversion settles), or, under
-// G, four blanks. Each half's look-up gives its kind, and the digits' their value; only the few
-// lines of the writer's exponents are ever touched.
-inline constexpr std::uint8_t exponent_blanks = 0x80;
-inline constexpr std::uint8_t exponent_misfits = 0x40;
-inline constexpr std::uint8_t exponent_negative = 1;
-inline constexpr std::array<std::uint8_t, 65536> exponent_letter_signs = [] {
-  std::array<std::uint8_t, 65536> kinds{};
-  kinds.fill(exponent_misfits);
+// G, four blanks. Each entry holds its kind in the high byte and, in the low byte, the sign as a
+// factor (+1 or -1) or the digits' value, so that the exponent is one product; only the few
+// lines of the writer's exponents are ever touched. The kinds are chosen so that the halves'
+// kinds differ, by exclusive or, unless both are exponent text or both blanks.
+inline constexpr std::uint16_t exponent_blanks = 0x100;
+inline constexpr std::uint16_t letter_sign_misfit = 0x200;
+inline constexpr std::uint16_t digits_misfit = 0x400;
+inline constexpr std::uint16_t exponent_kinds = 0xff00;
+inline constexpr std::array<std::uint16_t, 65536> exponent_letter_signs = [] {
+  std::array<std::uint16_t, 65536> kinds{};
+  kinds.fill(letter_sign_misfit);
   for (const std::uint32_t letter : {std::uint32_t{'E'}, std::uint32_t{'D'}}) {
-    kinds[letter | ('+' << 8)] = 0;
-    kinds[letter | ('-' << 8)] = exponent_negative;
+    kinds[letter | ('+' << 8)] = 0x01;
+    kinds[letter | ('-' << 8)] = 0xff;  // -1 as a signed byte
   }
   kinds[' ' | (' ' << 8)] = exponent_blanks;
   return kinds;
 }();
-inline constexpr std::array<std::uint8_t, 65536> exponent_digit_values = [] {
-  std::array<std::uint8_t, 65536> values{};
-  values.fill(exponent_misfits);
+inline constexpr std::array<std::uint16_t, 65536> exponent_digit_values = [] {
+  std::array<std::uint16_t, 65536> values{};
+  values.fill(digits_misfit);
   for (std::uint32_t value = 0; value < 64; ++value) {
-    values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint8_t>(value);
+    values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint16_t>(value);
   }
   values[' ' | (' ' << 8)] = exponent_blanks;
   return values;
@@ -203,8 +206,9 @@ inline constexpr std::array<std::uint8_t, 65536> exponent_digit_values = [] {
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
 // -k (the scale factor divides a number without an exponent) where they may be blanks; a
 // nonzero misfit where they are neither. Blanks are taken only under G, which writes them, and
-// not under BZ; under the others such a field is left to the paths behind. Chosen by masks, as
-// G's two forms alternate at random in a run. plain_blanks: neither a scale factor nor BZ.
+// not under BZ; under the others such a field is left to the paths behind. Chosen without a
+// branch, as G's two forms alternate at random in a run. plain_blanks: neither a scale factor
+// nor BZ.
 template <bool blanks_after, bool plain_blanks = false>
 SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, const RightAlignedLayout& layout,
                                                                std::int32_t& exponent) {
@@ -212,15 +216,14 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
   std::memcpy(&text, at, 4);
   const std::uint32_t kind = exponent_letter_signs[text & 0xffffu];
   const std::uint32_t digits = exponent_digit_values[text >> 16];
-  const std::int32_t negative = -static_cast<std::int32_t>(kind & exponent_negative);
-  exponent = (static_cast<std::int32_t>(digits & 0x3fu) ^ negative) - negative;
-  const std::uint32_t misfit = (kind | digits) & exponent_misfits;
-  if constexpr (!blanks_after) return misfit | ((kind | digits) & exponent_blanks);
-  const std::uint32_t halves_differ = (kind ^ digits) & exponent_blanks;
-  if constexpr (plain_blanks) return misfit | halves_differ;
-  const std::uint32_t blanks = kind & digits & exponent_blanks;
-  exponent -= layout.scale & -static_cast<std::int32_t>(blanks >> 7);
-  return misfit | halves_differ | (holds(layout.blank_zero) & (blanks >> 7));
+  exponent = static_cast<std::int8_t>(kind & 0xffu) * static_cast<std::int32_t>(digits & 0xffu);
+  if constexpr (!blanks_after) return (kind | digits) & exponent_kinds;
+  const std::uint32_t misfit = (kind ^ digits) & exponent_kinds;
+  if constexpr (plain_blanks) return misfit;
+  // Where the field fits, the halves' kinds are the same, and 1 for blanks.
+  const std::uint32_t blanks = kind >> 8;
+  exponent -= layout.scale & -static_cast<std::int32_t>(blanks);
+  return misfit | (holds(layout.blank_zero) & blanks);
 }
 
 // What a run of fields of one layout has in common, known at compile time.
