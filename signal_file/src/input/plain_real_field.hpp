@@ -23,10 +23,14 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 inline constexpr float exact_float_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
-// The magnitude with the sign, set by its bit: signs alternate at random in a signal, where a
-// branch on them would be mispredicted half the time.
+// The magnitude with the sign, set by its bit (float_sign_bit or 0): signs alternate at random
+// in a signal, where a branch on them would be mispredicted half the time.
+inline constexpr std::uint32_t float_sign_bit = std::uint32_t{1} << 31;
+constexpr float with_sign_bit(float magnitude, std::uint32_t sign_bit) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | sign_bit);
+}
 constexpr float with_sign(float magnitude, bool negative) {
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | (std::uint32_t{negative} << 31));
+  return with_sign_bit(magnitude, std::uint32_t{negative} << 31);
 }
 
 // The float nearest to mantissa x 10^exponent, where one operation gives it for sure (Clinger):

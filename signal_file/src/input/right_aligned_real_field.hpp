@@ -27,15 +27,24 @@ namespace signal_file::detail {
 static_assert(std::endian::native == std::endian::little, "the first of eight characters is the lowest byte");
 
 // Where the digits of a G field in the writer's shape stand, by the byte of its point among the
-// last 8 characters of the number; the point taken out, they run to the end of the word.
+// last 8 characters of the number; the point taken out, they run to the end of the word. The
+// place where the writer puts no point takes no field: it keeps no character but the first and
+// wants digits in every other byte.
 struct PointPlace {
   std::uint64_t before_point = 0;   // the bytes of the last word before the point
   std::uint64_t after_point = 0;    // and after it
   std::uint64_t before_digits = 0;  // the blanks and the sign's byte, the last of them
   std::uint32_t sign_shift = 0;     // that moves the sign's byte down to the word's first
   std::int32_t fraction_digits = 0;
-  std::uint64_t misfit = 1;  // 0 where the writer puts the point there
 };
+
+// The places of a point in byte k, at 2k, and of none, at 15: the high bits of the point bytes
+// moved to the 4th bit of each byte, whose lowest set bit's index over 4 tells the place, and 63
+// over 4 where none is set.
+inline constexpr std::size_t point_place_count = 16;
+constexpr std::size_t point_place_index(std::uint64_t points) {
+  return static_cast<std::uint32_t>(__builtin_ctzll((points >> 4) | (std::uint64_t{1} << 63))) / 4;
+}
 
 // What depends on the edit alone, worked out once for a run of fields.
 struct RightAlignedLayout {
@@ -66,7 +75,7 @@ struct RightAlignedLayout {
   // a 0 before the point where they all follow it: the places of the digits, the sign and the
   // blanks follow from the point's.
   bool digits_by_point = false;
-  std::array<PointPlace, 8> point_places{};
+  std::array<PointPlace, point_place_count> point_places{};
 };
 
 inline constexpr std::uint64_t blank_bytes = 0x2020202020202020u;
@@ -126,12 +135,11 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
       if (fraction > edit.digits) continue;
       const std::int32_t digits = fraction + std::max(edit.digits - fraction, 1);
       const auto sign = static_cast<std::uint32_t>(7 - digits);
-      layout.point_places[point] = {.before_point = low_bytes(point),
+      layout.point_places[2 * point] = {.before_point = low_bytes(point),
                                     .after_point = ~low_bytes(point + 1),
                                     .before_digits = low_bytes(sign + 1),
                                     .sign_shift = 8 * sign,
-                                    .fraction_digits = fraction,
-                                    .misfit = 0};
+                                    .fraction_digits = fraction};
     }
   }
   return layout;
@@ -150,11 +158,12 @@ constexpr std::uint64_t zero_bytes(std::uint64_t x) { return (x - 0x010101010101
 // The high bit of each byte of the word that is a point; exact for the lowest, as zero_bytes.
 constexpr std::uint64_t point_bytes(std::uint64_t word) { return zero_bytes(word ^ 0x2e2e2e2e2e2e2e2eu); }
 
-// What the character before a number's digits is: a blank or '+' (0), '-', or neither.
-inline constexpr std::uint8_t minus_sign = 2;
-inline constexpr std::uint8_t no_sign = 1;
-inline constexpr std::array<std::uint8_t, 256> sign_kinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
+// What the character before a number's digits is: a blank or '+' (0), '-' (a float's sign bit,
+// to be set in the value as it is), or neither.
+inline constexpr std::uint32_t minus_sign = float_sign_bit;
+inline constexpr std::uint32_t no_sign = 1;
+inline constexpr std::array<std::uint32_t, 256> sign_kinds = [] {
+  std::array<std::uint32_t, 256> kinds{};
   kinds.fill(no_sign);
   kinds[' '] = 0;
   kinds['+'] = 0;
@@ -281,11 +290,10 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   const PointPlace* place = nullptr;
   if constexpr (shape.digits_by_point) {
     const std::uint64_t points = point_bytes(last);
-    // The word given to the builtin is never 0; a field without a point is a misfit.
-    place = &layout.point_places[static_cast<std::uint32_t>(__builtin_ctzll(points | (std::uint64_t{1} << 63))) / 8];
+    place = &layout.point_places[point_place_index(points)];
     before_point = place->before_point;
     after_point = place->after_point;
-    misfit = place->misfit | holds(points == 0);
+    misfit = 0;
     fraction_digits = place->fraction_digits;
   } else if constexpr (shape.point_found) {
     const std::uint64_t points = point_bytes(last);
@@ -326,7 +334,7 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
               (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
               (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   }
-  const bool negative = (sign & minus_sign) != 0;
+  const std::uint32_t sign_bit = sign & minus_sign;
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
@@ -351,15 +359,15 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
   // or go through a double.
   if constexpr (shape.divided) {
-    value = with_sign(static_cast<float>(mantissa) / layout.divisor, negative);
+    value = with_sign_bit(static_cast<float>(mantissa) / layout.divisor, sign_bit);
     return true;
   }
   exponent -= fraction_digits;
   if (static_cast<std::uint32_t>(-exponent) <= 10) {
-    value = with_sign(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], negative);
+    value = with_sign_bit(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], sign_bit);
     return true;
   }
-  const std::optional<float> nearest = nearest_float_at_once(mantissa, exponent, negative);
+  const std::optional<float> nearest = nearest_float_at_once(mantissa, exponent, sign_bit != 0);
   if (nearest) value = *nearest;
   return nearest.has_value();
 }
