@@ -27,23 +27,25 @@ namespace signal_file::detail {
 static_assert(std::endian::native == std::endian::little, "the first of eight characters is the lowest byte");
 
 // Where the digits of a G field in the writer's shape stand, by the byte of its point among the
-// last 8 characters of the number; the point taken out, they run to the end of the word. The
-// place where the writer puts no point takes no field: it keeps no character but the first and
-// wants digits in every other byte.
+// last 8 characters of the number, which is the last non-digit there; the point taken out, they
+// run to the end of the word. A place where the writer puts no point takes no field.
 struct PointPlace {
-  std::uint64_t before_point = 0;   // the bytes of the last word before the point
-  std::uint64_t after_point = 0;    // and after it
-  std::uint64_t before_digits = 0;  // the blanks and the sign's byte, the last of them
+  std::uint64_t before_point = 0;  // the bytes of the last word before the point
+  std::uint64_t after_point = 0;   // and after it
+  // The non-digits of the last word among its bytes from the first digit on: the point alone.
+  std::uint64_t digits_and_point = 0;
+  std::uint64_t point_bit = 1;      // the high bit of the point's byte; 1 fits no field
+  std::uint64_t point_value = 0;    // a point less '0', by exclusive or, in its byte
+  std::uint64_t point_mask = 0;     // its byte
+  std::uint64_t before_digits = 0;  // of the number, the point taken out: the blanks and the sign's byte, the last of them
   std::uint32_t sign_shift = 0;     // that moves the sign's byte down to the word's first
   std::int32_t fraction_digits = 0;
 };
 
-// The places of a point in byte k, at 2k, and of none, at 15: the high bits of the point bytes
-// moved to the 4th bit of each byte, whose lowest set bit's index over 4 tells the place, and 63
-// over 4 where none is set.
-inline constexpr std::size_t point_place_count = 16;
-constexpr std::size_t point_place_index(std::uint64_t points) {
-  return static_cast<std::uint32_t>(__builtin_ctzll((points >> 4) | (std::uint64_t{1} << 63))) / 4;
+// The place of the last non-digit's byte k, at 7 - k: its high bit's leading zeros over 8. A
+// word of digits alone takes the place of byte 0, where the writer puts no point under G.
+constexpr std::size_t point_place_index(std::uint64_t last_non_digits) {
+  return static_cast<std::uint32_t>(__builtin_clzll(last_non_digits | 1)) / 8;
 }
 
 // What depends on the edit alone, worked out once for a run of fields.
@@ -75,7 +77,7 @@ struct RightAlignedLayout {
   // a 0 before the point where they all follow it: the places of the digits, the sign and the
   // blanks follow from the point's.
   bool digits_by_point = false;
-  std::array<PointPlace, point_place_count> point_places{};
+  std::array<PointPlace, 8> point_places{};
 };
 
 inline constexpr std::uint64_t blank_bytes = 0x2020202020202020u;
@@ -135,11 +137,16 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
       if (fraction > edit.digits) continue;
       const std::int32_t digits = fraction + std::max(edit.digits - fraction, 1);
       const auto sign = static_cast<std::uint32_t>(7 - digits);
-      layout.point_places[2 * point] = {.before_point = low_bytes(point),
-                                    .after_point = ~low_bytes(point + 1),
-                                    .before_digits = low_bytes(sign + 1),
-                                    .sign_shift = 8 * sign,
-                                    .fraction_digits = fraction};
+      // The number's bytes from the sign's on are the last word's from a byte lower.
+      layout.point_places[7 - point] = {.before_point = low_bytes(point),
+                                        .after_point = ~low_bytes(point + 1),
+                                        .digits_and_point = ~low_bytes(sign),
+                                        .point_bit = std::uint64_t{0x80} << (8 * point),
+                                        .point_value = std::uint64_t{'.' ^ '0'} << (8 * point),
+                                        .point_mask = std::uint64_t{0xff} << (8 * point),
+                                        .before_digits = low_bytes(sign + 1),
+                                        .sign_shift = 8 * sign,
+                                        .fraction_digits = fraction};
     }
   }
   return layout;
@@ -289,11 +296,13 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   std::int32_t fraction_digits = layout.fraction_digits;
   const PointPlace* place = nullptr;
   if constexpr (shape.digits_by_point) {
-    const std::uint64_t points = point_bytes(last);
-    place = &layout.point_places[point_place_index(points)];
+    const std::uint64_t last_values = last ^ 0x3030303030303030u;
+    const std::uint64_t last_non_digits = non_digit_bytes(last_values);
+    place = &layout.point_places[point_place_index(last_non_digits)];
     before_point = place->before_point;
     after_point = place->after_point;
-    misfit = 0;
+    misfit = ((last_non_digits & place->digits_and_point) ^ place->point_bit) |
+             ((last_values ^ place->point_value) & place->point_mask);
     fraction_digits = place->fraction_digits;
   } else if constexpr (shape.point_found) {
     const std::uint64_t points = point_bytes(last);
@@ -313,18 +322,21 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   // sign. In the seven-digit shape the sign's place is the word's first byte; a field with fewer
   // digits is read as the general shape's.
   const std::uint64_t values = number ^ 0x3030303030303030u;
-  const std::uint64_t non_digits = non_digit_bytes(values);
-  std::uint64_t before_digits = shape.seven_digits ? 0xff : (non_digits >> 7) * 0xff;
+  std::uint64_t before_digits = 0;
   std::uint32_t sign = 0;
   if constexpr (shape.digits_by_point) {
     before_digits = place->before_digits;
     sign = sign_kinds[static_cast<std::uint8_t>(number >> place->sign_shift)];
-    misfit |= (non_digits & ~before_digits) | ((number ^ blank_bytes) & (before_digits >> 8)) |
+    misfit |= ((number ^ blank_bytes) & (before_digits >> 8)) |
               (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   } else if constexpr (shape.seven_digits) {
+    const std::uint64_t non_digits = non_digit_bytes(values);
+    before_digits = 0xff;
     sign = sign_kinds[static_cast<std::uint8_t>(number)];
     misfit |= (non_digits & ~std::uint64_t{0xff}) | ((first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   } else {
+    const std::uint64_t non_digits = non_digit_bytes(values);
+    before_digits = (non_digits >> 7) * 0xff;
     const std::uint64_t before_sign = before_digits >> 8;
     // The last non-digit, moved down to the word's first byte and told by one look-up. The word
     // given to the builtin is never 0.
