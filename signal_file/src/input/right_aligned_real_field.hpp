@@ -37,7 +37,9 @@ struct PointPlace {
   std::uint64_t point_bit = 1;      // the high bit of the point's byte; 1 fits no field
   std::uint64_t point_value = 0;    // a point less '0', by exclusive or, in its byte
   std::uint64_t point_mask = 0;     // its byte
-  std::uint64_t before_digits = 0;  // of the number, the point taken out: the blanks and the sign's byte, the last of them
+  // Of the number, the point taken out: the bytes of its digits, and of the blanks before the sign.
+  std::uint64_t digits = 0;
+  std::uint64_t blanks = 0;
   std::uint32_t sign_shift = 0;     // that moves the sign's byte down to the word's first
   std::int32_t fraction_digits = 0;
 };
@@ -144,7 +146,8 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
                                         .point_bit = std::uint64_t{0x80} << (8 * point),
                                         .point_value = std::uint64_t{'.' ^ '0'} << (8 * point),
                                         .point_mask = std::uint64_t{0xff} << (8 * point),
-                                        .before_digits = low_bytes(sign + 1),
+                                        .digits = ~low_bytes(sign + 1),
+                                        .blanks = low_bytes(sign),
                                         .sign_shift = 8 * sign,
                                         .fraction_digits = fraction};
     }
@@ -325,9 +328,9 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   std::uint64_t before_digits = 0;
   std::uint32_t sign = 0;
   if constexpr (shape.digits_by_point) {
-    before_digits = place->before_digits;
+    before_digits = ~place->digits;
     sign = sign_kinds[static_cast<std::uint8_t>(number >> place->sign_shift)];
-    misfit |= ((number ^ blank_bytes) & (before_digits >> 8)) |
+    misfit |= ((number ^ blank_bytes) & place->blanks) |
               (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   } else if constexpr (shape.seven_digits) {
     const std::uint64_t non_digits = non_digit_bytes(values);
