@@ -393,8 +393,9 @@ template <FieldShape shape>
 SIGNAL_FILE_ALWAYS_INLINE inline std::int32_t read_fields_of_shape(const char* field, std::size_t width,
                                                                    std::int32_t count, const RightAlignedLayout& layout,
                                                                    float* values) {
-  for (std::int32_t read = 0; read < count; ++read, field += width) {
-    if (!read_field_of_shape<shape>(field, layout, values[read])) return read;
+  float* const end = values + count;
+  for (float* value = values; value != end; ++value, field += width) {
+    if (!read_field_of_shape<shape>(field, layout, *value)) return static_cast<std::int32_t>(value - values);
   }
   return count;
 }
