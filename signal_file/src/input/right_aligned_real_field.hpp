@@ -186,10 +186,13 @@ inline constexpr std::array<std::uint32_t, 256> sign_kinds = [] {
 constexpr std::uint32_t holds(bool test) { return test ? 1 : 0; }
 
 // The number of eight digit values, the first in the lowest byte: "00012345" -> 12345.
+// Each step makes one group of each two neighbours by one product: the first's value (the higher
+// digits, in the lower bytes) times 10^n added into the second's place, then moved down to the
+// first's.
 constexpr std::uint64_t eight_digits_value(std::uint64_t digits) {
-  digits = (digits * 10 + (digits >> 8)) & 0x00ff00ff00ff00ffu;
-  digits = (digits * 100 + (digits >> 16)) & 0x0000ffff0000ffffu;
-  return (digits * 10000 + (digits >> 32)) & 0xffffffffu;
+  digits = ((digits * ((10 << 8) + 1)) >> 8) & 0x00ff00ff00ff00ffu;
+  digits = ((digits * ((100 << 16) + 1)) >> 16) & 0x0000ffff0000ffffu;
+  return (digits * ((std::uint64_t{10000} << 32) + 1)) >> 32;
 }
 
 // The four characters after the number, told by one look-up of each 16-bit half: a letter E or
