@@ -259,6 +259,11 @@ struct FieldShape {
   bool digits_by_point = false;  // the layout's, likewise
 };
 
+// A field read as a shape's, in a call of its own: for a field that a narrower shape left, which
+// is rare, so that its reading does not crowd the narrower shape's loop for registers.
+template <FieldShape shape>
+SIGNAL_FILE_NOINLINE bool read_field_of_shape_apart(const char* field, const RightAlignedLayout& layout, float& value);
+
 // Reads the value of the field of the layout's width at `field` into value, reading no
 // character before or after it; false, with value untouched, where the field is not in the
 // layout's shape: blanks, an optional sign,
@@ -368,6 +373,9 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
         general.digits_by_point = false;
         return general;
       }();
+      // Apart under G, whose loop the general reading in place would crowd for registers; in
+      // place under E, whose loop it does not crowd.
+      if constexpr (shape.digits_by_point) return read_field_of_shape_apart<any_digits>(field, layout, value);
       return read_field_of_shape<any_digits>(field, layout, value);
     }
     return false;
@@ -388,6 +396,11 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
   const std::optional<float> nearest = nearest_float_at_once(mantissa, exponent, sign_bit != 0);
   if (nearest) value = *nearest;
   return nearest.has_value();
+}
+
+template <FieldShape shape>
+bool read_field_of_shape_apart(const char* field, const RightAlignedLayout& layout, float& value) {
+  return read_field_of_shape<shape>(field, layout, value);
 }
 
 // Reads the count fields of width characters that follow each other from `field` into values,
