@@ -205,24 +205,25 @@ inline constexpr std::uint16_t exponent_blanks = 0x100;
 inline constexpr std::uint16_t letter_sign_misfit = 0x200;
 inline constexpr std::uint16_t digits_misfit = 0x400;
 inline constexpr std::uint16_t exponent_kinds = 0xff00;
-inline constexpr std::array<std::uint16_t, 65536> exponent_letter_signs = [] {
-  std::array<std::uint16_t, 65536> kinds{};
-  kinds.fill(letter_sign_misfit);
+// The two look-ups side by side, so that one address reaches both.
+struct ExponentTables {
+  std::array<std::uint16_t, 65536> letter_signs;
+  std::array<std::uint16_t, 65536> digit_values;
+};
+inline constexpr ExponentTables exponent_tables = [] {
+  ExponentTables tables{};
+  tables.letter_signs.fill(letter_sign_misfit);
   for (const std::uint32_t letter : {std::uint32_t{'E'}, std::uint32_t{'D'}}) {
-    kinds[letter | ('+' << 8)] = 0x01;
-    kinds[letter | ('-' << 8)] = 0xff;  // -1 as a signed byte
+    tables.letter_signs[letter | ('+' << 8)] = 0x01;
+    tables.letter_signs[letter | ('-' << 8)] = 0xff;  // -1 as a signed byte
   }
-  kinds[' ' | (' ' << 8)] = exponent_blanks;
-  return kinds;
-}();
-inline constexpr std::array<std::uint16_t, 65536> exponent_digit_values = [] {
-  std::array<std::uint16_t, 65536> values{};
-  values.fill(digits_misfit);
+  tables.letter_signs[' ' | (' ' << 8)] = exponent_blanks;
+  tables.digit_values.fill(digits_misfit);
   for (std::uint32_t value = 0; value < 64; ++value) {
-    values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint16_t>(value);
+    tables.digit_values[('0' + value / 10) | (('0' + value % 10) << 8)] = static_cast<std::uint16_t>(value);
   }
-  values[' ' | (' ' << 8)] = exponent_blanks;
-  return values;
+  tables.digit_values[' ' | (' ' << 8)] = exponent_blanks;
+  return tables;
 }();
 
 // The exponent of the four characters after the number: "E+03" -> 3, "D-12" -> -12, blanks ->
@@ -236,8 +237,8 @@ SIGNAL_FILE_ALWAYS_INLINE inline std::uint32_t exponent_misfit(const char* at, c
                                                                std::int32_t& exponent) {
   std::uint32_t text;
   std::memcpy(&text, at, 4);
-  const std::uint32_t kind = exponent_letter_signs[text & 0xffffu];
-  const std::uint32_t digits = exponent_digit_values[text >> 16];
+  const std::uint32_t kind = exponent_tables.letter_signs[text & 0xffffu];
+  const std::uint32_t digits = exponent_tables.digit_values[text >> 16];
   exponent = static_cast<std::int8_t>(kind & 0xffu) * static_cast<std::int32_t>(digits & 0xffu);
   if constexpr (!blanks_after) return (kind | digits) & exponent_kinds;
   const std::uint32_t misfit = (kind ^ digits) & exponent_kinds;
