@@ -32,15 +32,15 @@ static_assert(std::endian::native == std::endian::little, "the first of eight ch
 struct PointPlace {
   std::uint64_t before_point = 0;  // the bytes of the last word before the point
   std::uint64_t after_point = 0;   // and after it
-  // The non-digits of the last word among its bytes from the first digit on: the point alone.
+  // The last word's bytes from the first digit on, among which the point is the one non-digit.
   std::uint64_t digits_and_point = 0;
-  std::uint64_t point_bit = 1;      // the high bit of the point's byte; 1 fits no field
-  std::uint64_t point_value = 0;    // a point less '0', by exclusive or, in its byte
-  std::uint64_t point_mask = 0;     // its byte
+  std::uint64_t point_bit = 1;    // the high bit of the point's byte; 1 fits no field
+  std::uint64_t point_value = 0;  // a point less '0', by exclusive or, in its byte
+  std::uint64_t point_mask = 0;   // its byte
   // Of the number, the point taken out: the bytes of its digits, and of the blanks before the sign.
   std::uint64_t digits = 0;
   std::uint64_t blanks = 0;
-  std::uint32_t sign_shift = 0;     // that moves the sign's byte down to the word's first
+  std::uint32_t sign_shift = 0;  // that moves the sign's byte down to the word's first
   std::int32_t fraction_digits = 0;
 };
 
