@@ -171,6 +171,16 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
   }
 }
 
+// A read that fails keeps the samples before the one it failed at and leaves the rest zero, also
+// in contents that held a longer signal before.
+TEST_F(ReadSignalFile, AFailedReadLeavesTheSamplesFromItsFaultOnZero) {
+  ASSERT_FALSE(read_text("title\n         4(f5.1)                    1.000\n  1.0\n  2.0\n  3.0\n  4.0\n"));
+  for (const std::string_view rest : {"  1.5\n  x.x\n  3.0\n  4.0\n", "  1.5\n"}) {
+    ASSERT_TRUE(read_text("title\n         4(f5.1)                    1.000\n  0.5\n" + std::string(rest))) << rest;
+    EXPECT_EQ(samples_of(contents), (std::vector<float>{0.5f, 1.5f, 0.0f, 0.0f})) << rest;
+  }
+}
+
 // What the writer ends with a line end may lack it at the end of the file, where no field
 // reaches past it; a short record with a line end is read padded with blanks.
 TEST_F(ReadSignalFile, ReadsALastLineWithoutALineEndThatHoldsItsFields) {

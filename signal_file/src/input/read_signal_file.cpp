@@ -167,9 +167,7 @@ class Reading {
     }
     const auto count = static_cast<std::size_t>(read_.header_count);
     std::span<float> samples = read_.samples_into.first(std::min(count, read_.samples_into.size()));
-    if (samples.data() != nullptr) {
-      std::fill(samples.begin(), samples.end(), 0.0f);
-    } else {
+    if (samples.data() == nullptr) {
       signal_.samples.resize(count);
       samples = signal_.samples;
     }
@@ -179,6 +177,9 @@ class Reading {
     read_.gap_count = static_cast<std::int32_t>(gaps.count);
     read_.first_gap = static_cast<std::int32_t>(gaps.first);
     if (!fault) return;
+    // The samples from the one the read failed at on are zero; a whole read writes every one.
+    const std::size_t read_before = std::min(fault.item > 0 ? fault.item - 1 : 0, samples.size());
+    std::fill(samples.begin() + static_cast<std::ptrdiff_t>(read_before), samples.end(), 0.0f);
     const auto sample = static_cast<std::int32_t>(fault.item);
     Sentence& reason = refuse(ErrorKind::not_a_signal_file, fault.line, fault.column, sample);
     switch (fault.kind) {
