@@ -44,10 +44,10 @@ struct PointPlace {
   std::int32_t fraction_digits = 0;
 };
 
-// The place of the last non-digit's byte k, at 7 - k: its high bit's leading zeros over 8. A
-// word of digits alone takes the place of byte 0, where the writer puts no point under G.
+// The byte k of the last non-digit, whose place is the k-th: its high bit's index over 8. A word
+// of digits alone takes the place of byte 0, where the writer puts no point under G.
 constexpr std::size_t point_place_index(std::uint64_t last_non_digits) {
-  return static_cast<std::uint32_t>(__builtin_clzll(last_non_digits | 1)) / 8;
+  return static_cast<std::uint32_t>(63 - __builtin_clzll(last_non_digits | 1)) / 8;
 }
 
 // What depends on the edit alone, worked out once for a run of fields.
@@ -140,16 +140,16 @@ inline RightAlignedLayout right_aligned_layout(const DataEdit& edit) {
       const std::int32_t digits = fraction + std::max(edit.digits - fraction, 1);
       const auto sign = static_cast<std::uint32_t>(7 - digits);
       // The number's bytes from the sign's on are the last word's from a byte lower.
-      layout.point_places[7 - point] = {.before_point = low_bytes(point),
-                                        .after_point = ~low_bytes(point + 1),
-                                        .digits_and_point = ~low_bytes(sign),
-                                        .point_bit = std::uint64_t{0x80} << (8 * point),
-                                        .point_value = std::uint64_t{'.' ^ '0'} << (8 * point),
-                                        .point_mask = std::uint64_t{0xff} << (8 * point),
-                                        .digits = ~low_bytes(sign + 1),
-                                        .blanks = low_bytes(sign),
-                                        .sign_shift = 8 * sign,
-                                        .fraction_digits = fraction};
+      layout.point_places[point] = {.before_point = low_bytes(point),
+                                    .after_point = ~low_bytes(point + 1),
+                                    .digits_and_point = ~low_bytes(sign),
+                                    .point_bit = std::uint64_t{0x80} << (8 * point),
+                                    .point_value = std::uint64_t{'.' ^ '0'} << (8 * point),
+                                    .point_mask = std::uint64_t{0xff} << (8 * point),
+                                    .digits = ~low_bytes(sign + 1),
+                                    .blanks = low_bytes(sign),
+                                    .sign_shift = 8 * sign,
+                                    .fraction_digits = fraction};
     }
   }
   return layout;
@@ -358,7 +358,6 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
               (before_digits & (before_digits + 1)) | ((number ^ blank_bytes) & before_sign) |
               (shape.nine_characters ? 0 : (first ^ blank_bytes) & layout.first_inside) | (sign & no_sign);
   }
-  const std::uint32_t sign_bit = sign & minus_sign;
   const std::uint64_t mantissa = eight_digits_value(values & ~before_digits);
 
   // 4. The exponent, less the digits after the point.
@@ -384,17 +383,17 @@ SIGNAL_FILE_ALWAYS_INLINE inline bool read_field_of_shape(const char* field, con
 
   // 5. A mantissa of at most 7 digits, below 2^24, over a power of ten that a float holds is
   // correctly rounded in one division, as the writer's fields mostly are; others are multiplied
-  // or go through a double.
+  // or go through a double. The sign's kind of a field that fits is 0 or the float's sign bit.
   if constexpr (shape.divided) {
-    value = with_sign_bit(static_cast<float>(mantissa) / layout.divisor, sign_bit);
+    value = with_sign_bit(static_cast<float>(mantissa) / layout.divisor, sign);
     return true;
   }
   exponent -= fraction_digits;
   if (static_cast<std::uint32_t>(-exponent) <= 10) {
-    value = with_sign_bit(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], sign_bit);
+    value = with_sign_bit(static_cast<float>(mantissa) / exact_float_powers_of_ten[-exponent], sign);
     return true;
   }
-  const std::optional<float> nearest = nearest_float_at_once(mantissa, exponent, sign_bit != 0);
+  const std::optional<float> nearest = nearest_float_at_once(mantissa, exponent, sign != 0);
   if (nearest) value = *nearest;
   return nearest.has_value();
 }
