@@ -172,7 +172,7 @@ TEST_F(ReadSignalFile, RefusesWithTheLineColumnAndSample) {
 }
 
 // A read that fails keeps the samples before the one it failed at and leaves the rest zero, also
-// in contents that held a longer signal before.
+// in contents that held another signal before.
 TEST_F(ReadSignalFile, AFailedReadLeavesTheSamplesFromItsFaultOnZero) {
   ASSERT_FALSE(read_text("title\n         4(f5.1)                    1.000\n  1.0\n  2.0\n  3.0\n  4.0\n"));
   for (const std::string_view rest : {"  1.5\n  x.x\n  3.0\n  4.0\n", "  1.5\n"}) {
